@@ -1,0 +1,36 @@
+// The pasted-text buffer: everything Paste has brought in, lower-cased,
+// until Clear empties it. The main window's commands share it; Generate
+// scans a snapshot of it.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+class Module1
+{
+public:
+    // The most the paste area is given.
+    static constexpr qsizetype PasteViewLimit = 32000;
+
+    Module1() = default;
+    virtual ~Module1() = default;
+    Module1(const Module1 &) = delete;
+    Module1 &operator=(const Module1 &) = delete;
+
+    // Lower-cases Text and appends it. Strong guarantee: on std::bad_alloc
+    // the buffer is exactly as before.
+    void AppendPastedText(QStringView Text);
+    void ClearPastedText();
+
+    // A snapshot: later appends and clears leave it unchanged.
+    QString GetPastedText() const;
+    QString GetPastedView() const;
+    bool IsPastedTruncated() const;
+
+protected:
+    // Where the new buffer text comes from; tests override it to inject a failure.
+    virtual QString allocateBuffer(qsizetype Capacity);
+
+private:
+    QString strPasted;
+};

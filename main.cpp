@@ -1,0 +1,15 @@
+#include "main_window.h"
+#include "module1.h"
+#include "qt_desktop_services.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QtDesktopServices services;
+    Module1 pasted;
+    Main window(services, pasted);
+    window.show();
+    return app.exec();
+}

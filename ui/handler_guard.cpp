@@ -1,0 +1,35 @@
+#include "handler_guard.h"
+
+#include "desktop_services.h"
+
+#include <QString>
+
+#include <exception>
+#include <new>
+
+namespace {
+
+void report(DesktopServices &Services, const QString &Text)
+{
+    try {
+        Services.ShowMessage(Text);
+    } catch (...) {
+        // Nothing more can be shown; the program goes on.
+    }
+}
+
+} // namespace
+
+void RunGuarded(DesktopServices &Services, const std::function<void()> &Handler)
+{
+    try {
+        Handler();
+    } catch (const ProgramEnding &) {
+    } catch (const std::bad_alloc &) {
+        report(Services, QStringLiteral("Out of memory"));
+    } catch (const std::exception &e) {
+        report(Services, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        report(Services, QStringLiteral("Unexpected error"));
+    }
+}

@@ -1,0 +1,202 @@
+// The control description of Main: every control's name, text, place,
+// size and tooltip, in twips as designed, 15 twips to a pixel.
+#include "main_window.h"
+
+#include "desktop_services.h"
+#include "handler_guard.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr QSize ClientSize(10200 / TwipsPerPixel, 7560 / TwipsPerPixel);
+const QColor FeedbackBlue(0, 0, 255);
+
+struct ControlRow
+{
+    const char16_t *name;
+    const char16_t *text;
+    int left, top, width, height; // twips
+    const char16_t *tooltip;
+};
+
+QRect pixels(const ControlRow &Row)
+{
+    return {Row.left / TwipsPerPixel, Row.top / TwipsPerPixel,
+            Row.width / TwipsPerPixel, Row.height / TwipsPerPixel};
+}
+
+// In tab order.
+constexpr ControlRow txtInRow{u"txtIn", u"", 120, 240, 9975, 2775, u"The 'Paste area'"};
+constexpr ControlRow cmdPasteRow{u"cmdPaste", u"Paste", 120, 6600, 975, 375,
+                                 u"Copies the contents of the Clipboard into the 'Paste area'"};
+constexpr ControlRow cmdClearRow{u"cmdClear", u"Clear", 120, 7080, 975, 375, u"Clears the 'Paste area'"};
+constexpr ControlRow cmdGenerateRow{
+    u"cmdGenerate", u"Generate", 1200, 6600, 975, 375,
+    u"Analyses the 'Paste area' and copies the generated filter(s) to the 'Copy areas'"};
+constexpr ControlRow cmdCopyRows[Main::CopySlots]{
+    {u"cmdCopy", u"Copy 1", 120, 6120, 975, 375, u"Copies a filter to the Clipboard"},
+    {u"cmdCopy", u"Copy 2", 2160, 6120, 975, 375, u"Copies a filter to the Clipboard"},
+    {u"cmdCopy", u"Copy 3", 4200, 6120, 975, 375, u"Copies a filter to the Clipboard"},
+    {u"cmdCopy", u"Copy 4", 6240, 6120, 975, 375, u"Copies a filter to the Clipboard"},
+    {u"cmdCopy", u"Copy 5", 8280, 6120, 975, 375, u"Copies a filter to the Clipboard"},
+};
+constexpr ControlRow cmdAboutRow{u"cmdAbout", u"About", 9120, 6600, 975, 375, u"Shows a basic About window"};
+constexpr ControlRow cmdExitRow{u"cmdExit", u"E&xit", 9120, 7080, 975, 375, u"Ends the application"};
+constexpr ControlRow lblStatusRow{u"lblStatus", u"Status:", 5280, 7080, 3735, 375, u"Status information"};
+constexpr ControlRow label1Row{u"Label1", u"Paste Area", 120, 0, 2655, 255, nullptr};
+constexpr ControlRow txtOutRows[Main::CopySlots]{
+    {u"txtOut", u"", 120, 3120, 1800, 2895, u"The 'Copy area'"},
+    {u"txtOut", u"", 2160, 3120, 1800, 2895, u"The 'Copy area'"},
+    {u"txtOut", u"", 4200, 3120, 1800, 2895, u"The 'Copy area'"},
+    {u"txtOut", u"", 6240, 3120, 1800, 2895, u"The 'Copy area'"},
+    {u"txtOut", u"", 8280, 3120, 1800, 2895, u"The 'Copy area'"},
+};
+constexpr ControlRow lblFeedbackRow{u"lblFeedback", u"Start with 'Paste'", 1200, 7080, 3735, 375,
+                                    u"Feedback information"};
+
+// Members of a control array share the name; their index is a property.
+void place(QWidget &Control, const ControlRow &Row, int Index = -1)
+{
+    Control.setObjectName(QString::fromUtf16(Row.name));
+    if (Index >= 0)
+        Control.setProperty("Index", Index);
+    Control.setGeometry(pixels(Row));
+    if (Row.tooltip) {
+        Control.setToolTip(QString::fromUtf16(Row.tooltip));
+        Control.setAccessibleName(QString::fromUtf16(Row.tooltip));
+    }
+}
+
+QPlainTextEdit *textBox(QWidget &Parent, const ControlRow &Row, int Index = -1)
+{
+    auto *box = new QPlainTextEdit(&Parent);
+    place(*box, Row, Index);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setWordWrapMode(QTextOption::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index = -1)
+{
+    auto *b = new QPushButton(QString::fromUtf16(Row.text), &Parent);
+    place(*b, Row, Index);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::StrongFocus);
+    // The caption, without its access-key marker, is what a screen reader says.
+    b->setAccessibleName(QString::fromUtf16(Row.text).remove(u'&'));
+    return b;
+}
+
+QLabel *label(QWidget &Parent, const ControlRow &Row)
+{
+    auto *l = new QLabel(QString::fromUtf16(Row.text), &Parent);
+    place(*l, Row);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setFocusPolicy(Qt::NoFocus);
+    if (!Row.tooltip)
+        l->setAccessibleName(QString::fromUtf16(Row.text));
+    return l;
+}
+
+} // namespace
+
+Main::Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent)
+    : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      services(Services),
+      pasted(Pasted)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(Services.AppTitle());
+    setAccessibleName(Services.AppTitle());
+    setFixedSize(ClientSize);
+    buildControls();
+    connectHandlers();
+    installKeyboard();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    txtIn->setFocus(Qt::OtherFocusReason);
+}
+
+Main::~Main() = default;
+
+void Main::buildControls()
+{
+    txtIn = textBox(*this, txtInRow);
+    cmdPaste = button(*this, cmdPasteRow);
+    cmdPaste->setDefault(true);
+    cmdClear = button(*this, cmdClearRow);
+    cmdGenerate = button(*this, cmdGenerateRow);
+    for (int i = 0; i < CopySlots; ++i)
+        cmdCopy[i] = button(*this, cmdCopyRows[i], i);
+    cmdAbout = button(*this, cmdAboutRow);
+    cmdExit = button(*this, cmdExitRow);
+    lblStatus = label(*this, lblStatusRow);
+    Label1 = label(*this, label1Row);
+    for (int i = 0; i < CopySlots; ++i)
+        txtOut[i] = textBox(*this, txtOutRows[i], i);
+    lblFeedback = label(*this, lblFeedbackRow);
+    QPalette palette = lblFeedback->palette();
+    palette.setColor(QPalette::WindowText, FeedbackBlue);
+    lblFeedback->setPalette(palette);
+
+    // Tab order follows the table; labels never take the focus.
+    QList<QWidget *> order{txtIn, cmdPaste, cmdClear, cmdGenerate};
+    order.append(QList<QWidget *>(cmdCopy.begin(), cmdCopy.end()));
+    order.append({cmdAbout, cmdExit});
+    order.append(QList<QWidget *>(txtOut.begin(), txtOut.end()));
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void Main::connectHandlers()
+{
+    const auto bind = [this](QPushButton *Button, void (Main::*Handler)()) {
+        connect(Button, &QPushButton::clicked, this,
+                [this, Handler] { RunGuarded(services, [this, Handler] { (this->*Handler)(); }); });
+    };
+    bind(cmdPaste, &Main::cmdPaste_Click);
+    bind(cmdClear, &Main::cmdClear_Click);
+    bind(cmdGenerate, &Main::cmdGenerate_Click);
+    bind(cmdAbout, &Main::cmdAbout_Click);
+    bind(cmdExit, &Main::cmdExit_Click);
+    for (int i = 0; i < CopySlots; ++i) {
+        const auto index = static_cast<qint16>(i);
+        connect(cmdCopy[i], &QPushButton::clicked, this,
+                [this, index] { RunGuarded(services, [this, index] { cmdCopy_Click(index); }); });
+    }
+}
+
+void Main::setFeedback(const QString &Text)
+{
+    lblFeedback->setText(Text);
+    QPalette palette = lblFeedback->palette();
+    palette.setColor(QPalette::WindowText, FeedbackBlue);
+    lblFeedback->setPalette(palette);
+}
+
+void Main::cmdExit_Click()
+{
+    services.EndProgram();
+}
+
+void Main::closeEvent(QCloseEvent *Event)
+{
+    // Closing the window ends the program, also while Generate is pumping
+    // events: its next pump sees the end and the scan stops.
+    Event->accept();
+    RunGuarded(services, [this] { services.EndProgram(); });
+}

@@ -1,0 +1,58 @@
+// Main: the start-up window. Its controls are built from a fixed table in
+// main_form.cpp; its keyboard roles live in main_keyboard.cpp and the
+// button commands in main_commands.cpp. It keeps no data of its own: the
+// pasted text is in Module1, the filters are the copy areas' texts.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class DesktopServices;
+class Module1;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class Main : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int CopySlots = 5;
+
+    Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent = nullptr);
+    ~Main() override;
+
+    QPlainTextEdit *txtIn = nullptr;
+    QPushButton *cmdPaste = nullptr;
+    QPushButton *cmdClear = nullptr;
+    QPushButton *cmdGenerate = nullptr;
+    std::array<QPushButton *, CopySlots> cmdCopy{};
+    QPushButton *cmdAbout = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QLabel *lblStatus = nullptr;
+    QLabel *Label1 = nullptr;
+    std::array<QPlainTextEdit *, CopySlots> txtOut{};
+    QLabel *lblFeedback = nullptr;
+
+    void cmdPaste_Click();
+    void cmdGenerate_Click();
+    void cmdCopy_Click(qint16 Index);
+    void cmdClear_Click();
+    void cmdAbout_Click();
+    void cmdExit_Click();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void installKeyboard();
+    void setFeedback(const QString &Text);
+
+    DesktopServices &services;
+    Module1 &pasted;
+};
