@@ -4,79 +4,146 @@
 #include "desktop_services.h"
 #include "filter_builder.h"
 #include "module1.h"
+#include "status_throttle.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString PasteFailed = QStringLiteral(
-    "Error in Paste:There may be too much data copied and not all may be shown");
-const QString CapacityMessage = QStringLiteral(
-    "Hmmm, wants to fill more than available - ignoring the rest");
+const QString PasteFailed =
+    u"Error in Paste:There may be too much data copied and not all may be shown"_s;
+const QString PastedTruncated = u"Large amounts of text on Clipboard - shown truncated"_s;
+const QString CapacityMessage = u"Hmmm, wants to fill more than available - ignoring the rest"_s;
+constexpr QStringView LocatedPrefix = u"Located:";
 
+QPlainTextEdit &copyArea(const std::array<QPlainTextEdit *, Main::CopySlots> &Areas, int Index)
+{
+    return *Areas.at(static_cast<std::size_t>(Index));
+}
+
+// One Generate run. Everything it keeps lives here, on the run's own
+// stack frame, so a nested Generate inside a pump is a run of its own.
 class GenerateSink final : public FilterSink
 {
 public:
-    GenerateSink(Main &Window, DesktopServices &Services) : window(Window), services(Services) {}
+    GenerateSink(Main &Window, DesktopServices &Services, StatusThrottle &Status)
+        : window(Window), services(Services), status(Status)
+    {
+    }
 
     void FileLocated(QStringView Name) override
     {
-        QString status = QStringLiteral("Located:");
-        status.append(Name);
-        window.lblStatus->setText(status);
+        // Copied by the throttle before the pump: Name does not outlive this call.
+        status.set(LocatedPrefix, Name);
         services.PumpEvents();
     }
 
     void FilterFinished(qint16 Slot, const QString &Filter) override
     {
-        window.txtOut.at(Slot)->setPlainText(Filter);
+        copyArea(window.txtOut, Slot).setPlainText(Filter);
     }
 
-    void CapacityExceeded() override { services.ShowMessage(CapacityMessage); }
+    void CapacityExceeded() override
+    {
+        // The builder reports this for every name that finds no slot; one box
+        // per run is enough, more would keep the user closing boxes for minutes.
+        if (capacityReported)
+            return;
+        capacityReported = true;
+        status.flush();
+        services.ShowMessage(CapacityMessage);
+    }
 
 private:
     Main &window;
     DesktopServices &services;
+    StatusThrottle &status;
+    bool capacityReported = false;
+};
+
+// Makes a run's status line the one that handlers flush on entry, and puts
+// the outer run's back when this run ends, also by an exception.
+class ActiveStatus
+{
+public:
+    ActiveStatus(StatusThrottle *&Slot, StatusThrottle &Status)
+        : slot(Slot), previous(std::exchange(Slot, &Status))
+    {
+    }
+    ~ActiveStatus() { slot = previous; }
+    ActiveStatus(const ActiveStatus &) = delete;
+    ActiveStatus &operator=(const ActiveStatus &) = delete;
+
+private:
+    StatusThrottle *&slot;
+    StatusThrottle *previous;
 };
 
 } // namespace
 
+void Main::enterHandler()
+{
+    // A handler run from inside Generate's pump must find the latest located
+    // name on the status line, and nothing pending may overwrite what it writes.
+    if (scanStatus)
+        scanStatus->flush();
+}
+
 void Main::cmdPaste_Click()
 {
     lblFeedback->setText(QString());
+    bool failed = false;
     try {
-        pasted.AppendPastedText(services.ClipboardGetText());
+        const QString clipboard = services.ClipboardGetText();
+        pasted.AppendPastedText(clipboard);
         txtIn->setPlainText(pasted.GetPastedView());
-        lblStatus->setText(pasted.IsPastedTruncated()
-                               ? QStringLiteral("Large amounts of text on Clipboard - shown truncated")
-                               : QString());
+        lblStatus->setText(pasted.IsPastedTruncated() ? PastedTruncated : QString());
     } catch (const ProgramEnding &) {
         throw;
     } catch (...) {
+        failed = true;
+    }
+    // Shown outside the catch block: the failure is over once the box is up.
+    if (failed) {
         services.ShowMessage(PasteFailed);
         return;
     }
     txtIn->setFocus(Qt::OtherFocusReason);
-    setFeedback(QStringLiteral("Next - select 'Generate'"));
+    setFeedback(u"Next - select 'Generate'"_s);
 }
 
 void Main::cmdGenerate_Click()
 {
     lblFeedback->setText(QString());
-    GenerateSink sink(*this, services);
-    const qint32 located = BuildFilters(pasted.GetPastedText(), sink);
-    lblStatus->setText(QStringLiteral("Located %1 files").arg(located));
-    setFeedback(QStringLiteral("Now select 'Copy 1'"));
+    StatusThrottle status(*lblStatus);
+    const ActiveStatus active(scanStatus, status);
+    GenerateSink sink(*this, services, status);
+    qint32 located = 0;
+    try {
+        located = BuildFilters(pasted.GetPastedText(), sink);
+    } catch (...) {
+        // Exit or a close ended the scan: leave the name located last on show.
+        status.flush();
+        throw;
+    }
+    status.discard();
+    lblStatus->setText(u"Located "_s + QString::number(located) + u" files"_s);
+    setFeedback(u"Now select 'Copy 1'"_s);
 }
 
 void Main::cmdCopy_Click(qint16 Index)
 {
     lblFeedback->setText(QString());
-    QString message = QStringLiteral("Now Paste into a Watch Filter");
-    services.ClipboardSetText(txtOut.at(Index)->toPlainText());
-    if (Index < CopySlots - 1 && !txtOut.at(Index + 1)->toPlainText().isEmpty())
-        message += QStringLiteral(" and then select 'Copy %1'").arg(Index + 2);
+    QString message = u"Now Paste into a Watch Filter"_s;
+    services.ClipboardSetText(copyArea(txtOut, Index).toPlainText());
+    if (Index < CopySlots - 1 && !copyArea(txtOut, Index + 1).document()->isEmpty())
+        message += u" and then select 'Copy "_s + QString::number(Index + 2) + u"'"_s;
     setFeedback(message);
 }
 
@@ -87,7 +154,7 @@ void Main::cmdClear_Click()
         box->setPlainText(QString());
     pasted.ClearPastedText();
     txtIn->setFocus(Qt::OtherFocusReason);
-    setFeedback(QStringLiteral("Next - select 'Paste'"));
+    setFeedback(u"Next - select 'Paste'"_s);
 }
 
 void Main::cmdAbout_Click()

@@ -166,7 +166,12 @@ void Main::connectHandlers()
 {
     const auto bind = [this](QPushButton *Button, void (Main::*Handler)()) {
         connect(Button, &QPushButton::clicked, this,
-                [this, Handler] { RunGuarded(services, [this, Handler] { (this->*Handler)(); }); });
+                [this, Handler] {
+                    RunGuarded(services, [this, Handler] {
+                        enterHandler();
+                        (this->*Handler)();
+                    });
+                });
     };
     bind(cmdPaste, &Main::cmdPaste_Click);
     bind(cmdClear, &Main::cmdClear_Click);
@@ -176,7 +181,12 @@ void Main::connectHandlers()
     for (int i = 0; i < CopySlots; ++i) {
         const auto index = static_cast<qint16>(i);
         connect(cmdCopy[i], &QPushButton::clicked, this,
-                [this, index] { RunGuarded(services, [this, index] { cmdCopy_Click(index); }); });
+                [this, index] {
+                    RunGuarded(services, [this, index] {
+                        enterHandler();
+                        cmdCopy_Click(index);
+                    });
+                });
     }
 }
 

@@ -13,6 +13,7 @@ class Module1;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class StatusThrottle;
 
 class Main : public QWidget
 {
@@ -52,6 +53,11 @@ private:
     void connectHandlers();
     void installKeyboard();
     void setFeedback(const QString &Text);
+    // Every button handler starts here: it flushes the status line of a
+    // Generate whose pump the handler runs in.
+    void enterHandler();
+
+    StatusThrottle *scanStatus = nullptr; // the innermost running Generate's
 
     DesktopServices &services;
     Module1 &pasted;
