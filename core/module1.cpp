@@ -1,16 +1,26 @@
 #include "module1.h"
 
-#include <QChar>
+#include "text_scan.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
 
 void Module1::AppendPastedText(QStringView Text)
 {
     if (Text.isEmpty())
         return;
+    if (Text.size() > std::numeric_limits<qsizetype>::max() - strPasted.size())
+        throw std::bad_alloc();
 
-    QString next = allocateBuffer(strPasted.size() + Text.size());
-    next.append(strPasted);
-    for (QChar c : Text)
-        next.append(c.toLower());
+    // Everything that can fail happens on the new text; strPasted changes
+    // only in the final swap.
+    const qsizetype oldSize = strPasted.size();
+    QString next = allocateBuffer(oldSize + Text.size());
+    next.resize(oldSize + Text.size());
+    char16_t *out = reinterpret_cast<char16_t *>(next.data());
+    std::copy_n(reinterpret_cast<const char16_t *>(strPasted.constData()), oldSize, out);
+    TextScan::lowerCase(Text.utf16(), out + oldSize, Text.size());
     strPasted.swap(next);
 }
 

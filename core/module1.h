@@ -28,7 +28,9 @@ public:
     bool IsPastedTruncated() const;
 
 protected:
-    // Where the new buffer text comes from; tests override it to inject a failure.
+    // Every non-empty append takes the memory for the whole new buffer text
+    // from here, once, before anything changes; tests override it to throw
+    // std::bad_alloc.
     virtual QString allocateBuffer(qsizetype Capacity);
 
 private:

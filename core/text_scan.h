@@ -1,0 +1,185 @@
+// Inner loops of the filter core: lower-casing pasted text and finding the
+// located names in a scanned text. Each comes as a portable scalar version
+// and, on x86-64, an SSE2 version; the plain name picks the best one built
+// in. Both versions are exposed so the tests can hold them against each other.
+#pragma once
+
+#include <QChar>
+#include <QtGlobal>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define ZORVANE_HAVE_SSE2 1
+#endif
+
+namespace TextScan {
+
+inline bool isSeparator(char16_t c)
+{
+    return c == u' ' || c == u'\n' || c == u'\r';
+}
+
+inline char16_t lowerUnit(char16_t c)
+{
+    if (c < 0x80)
+        return char16_t(c + (unsigned(c - u'A') < 26u ? 0x20 : 0));
+    // Simple mapping of the unit alone, so the length never changes (U+0130
+    // becomes 'i', not "i" plus a combining dot).
+    const char32_t lower = QChar::toLower(char32_t(c));
+    return lower <= 0xFFFF ? char16_t(lower) : c;
+}
+
+// Four units at a time while they are ASCII, one at a time otherwise.
+inline void lowerCaseScalar(const char16_t *src, char16_t *dst, qsizetype n)
+{
+    constexpr std::uint64_t NonAscii = 0xFF80FF80FF80FF80u;
+    constexpr std::uint64_t Lane = 0x0001000100010001u;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t x;
+        std::memcpy(&x, src + i, sizeof x);
+        if (x & NonAscii) {
+            for (int k = 0; k < 4; ++k)
+                dst[i + k] = lowerUnit(src[i + k]);
+            continue;
+        }
+        // Every lane is below 0x80, so these sums never carry into the next
+        // lane; bit 7 of a lane then says ">= 'A'" and "> 'Z'".
+        const std::uint64_t atLeastA = x + Lane * (0x80 - u'A');
+        const std::uint64_t aboveZ = x + Lane * (0x80 - u'Z' - 1);
+        x |= ((atLeastA & ~aboveZ) & (Lane * 0x80)) >> 2;
+        std::memcpy(dst + i, &x, sizeof x);
+    }
+    for (; i < n; ++i)
+        dst[i] = lowerUnit(src[i]);
+}
+
+#if ZORVANE_HAVE_SSE2
+inline void lowerCaseSse2(const char16_t *src, char16_t *dst, qsizetype n)
+{
+    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i beforeA = _mm_set1_epi16(u'A' - 1);
+    const __m128i afterZ = _mm_set1_epi16(u'Z' + 1);
+    const __m128i caseBit = _mm_set1_epi16(0x20);
+    const __m128i zero = _mm_setzero_si128();
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero)) != 0xFFFF) {
+            for (int k = 0; k < 8; ++k)
+                dst[i + k] = lowerUnit(src[i + k]);
+            continue;
+        }
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
+            _mm_or_si128(v, _mm_and_si128(upper, caseBit)));
+    }
+    for (; i < n; ++i)
+        dst[i] = lowerUnit(src[i]);
+}
+#endif
+
+inline void lowerCase(const char16_t *src, char16_t *dst, qsizetype n)
+{
+#if ZORVANE_HAVE_SSE2
+    lowerCaseSse2(src, dst, n);
+#else
+    lowerCaseScalar(src, dst, n);
+#endif
+}
+
+// True when the four units before End are ".jpg".
+inline bool endsInJpg(const char16_t *end)
+{
+    static constexpr char16_t Suffix[4] = { u'.', u'j', u'p', u'g' };
+    std::uint64_t want, got;
+    std::memcpy(&want, Suffix, sizeof want);
+    std::memcpy(&got, end - 4, sizeof got);
+    return want == got;
+}
+
+// Calls OnName(Start, End) for every token [Start, End) of Text[0, N) that
+// ends in ".jpg" and has a separator at End, in text order. The scan starts
+// at From with the current token beginning at TokenStart, so a vector loop
+// can hand its tail over.
+template <typename OnName>
+void forEachNameScalar(
+    const char16_t *text, qsizetype n, OnName &&onName, qsizetype from = 0, qsizetype tokenStart = 0)
+{
+    for (qsizetype p = from; p < n; ++p) {
+        if (!isSeparator(text[p]))
+            continue;
+        if (p - tokenStart >= 4 && endsInJpg(text + p))
+            onName(tokenStart, p);
+        tokenStart = p + 1;
+    }
+}
+
+#if ZORVANE_HAVE_SSE2
+namespace Detail {
+
+// One bit per unit of [P, P + 16): separators into Sep, 'g' into G. Units
+// above 0xFF saturate to 0x00 or 0xFF when packed, which match neither.
+inline void classify16(const char16_t *p, unsigned &sep, unsigned &g)
+{
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+    const __m128i bytes = _mm_packus_epi16(lo, hi);
+    const __m128i s = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    sep = unsigned(_mm_movemask_epi8(s));
+    g = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('g'))));
+}
+
+} // namespace Detail
+
+// Same reports as forEachNameScalar. Works on 64 units at a time and stops
+// only at separators that follow a 'g', so tokens that cannot be names cost
+// no branch of their own.
+template <typename OnName> void forEachNameSse2(const char16_t *text, qsizetype n, OnName &&onName)
+{
+    qsizetype tokenStart = 0;
+    std::uint64_t carryG = 0;
+    qsizetype base = 0;
+    for (; base + 64 <= n; base += 64) {
+        std::uint64_t sep = 0, g = 0;
+        for (int k = 0; k < 4; ++k) {
+            unsigned s16, g16;
+            Detail::classify16(text + base + 16 * k, s16, g16);
+            sep |= std::uint64_t(s16) << (16 * k);
+            g |= std::uint64_t(g16) << (16 * k);
+        }
+        std::uint64_t candidates = sep & ((g << 1) | carryG);
+        carryG = g >> 63;
+        while (candidates) {
+            const int bit = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            const qsizetype end = base + bit;
+            if (end < 4 || !endsInJpg(text + end))
+                continue;
+            const std::uint64_t before = sep & ((std::uint64_t(1) << bit) - 1);
+            const qsizetype start = before ? base + (63 - std::countl_zero(before)) + 1 : tokenStart;
+            onName(start, end);
+        }
+        if (sep)
+            tokenStart = base + (63 - std::countl_zero(sep)) + 1;
+    }
+    forEachNameScalar(text, n, onName, base, tokenStart);
+}
+#endif
+
+template <typename OnName> void forEachName(const char16_t *text, qsizetype n, OnName &&onName)
+{
+#if ZORVANE_HAVE_SSE2
+    forEachNameSse2(text, n, onName);
+#else
+    forEachNameScalar(text, n, onName);
+#endif
+}
+
+} // namespace TextScan
