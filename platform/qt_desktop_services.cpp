@@ -1,6 +1,7 @@
 #include "qt_desktop_services.h"
 
 #include "app_identity.h"
+#include "file_attributes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -90,7 +91,7 @@ void QtDesktopServices::LaunchProgram(const QString &Path)
 bool QtDesktopServices::FileExists(const QString &Path)
 {
     const QFileInfo info(Path);
-    return info.isFile() && !info.isHidden();
+    return info.isFile() && !info.isHidden() && !IsSystemFile(Path);
 }
 
 void QtDesktopServices::throwIfEnding() const

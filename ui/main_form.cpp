@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +26,16 @@ struct ControlRow
     int left, top, width, height; // twips
     const char16_t *tooltip;
 };
+
+// The 16-colour images first: for equal sizes Qt takes the first one.
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icon/zorvane_32x32_16.xpm"));
+    icon.addFile(QStringLiteral(":/icon/zorvane_16x16_16.xpm"));
+    icon.addFile(QStringLiteral(":/icon/zorvane_32x32_2.xpm"));
+    return icon;
+}
 
 QRect pixels(const ControlRow &Row)
 {
@@ -70,7 +81,7 @@ void place(QWidget &Control, const ControlRow &Row, int Index = -1)
     Control.setGeometry(pixels(Row));
     if (Row.tooltip) {
         Control.setToolTip(QString::fromUtf16(Row.tooltip));
-        Control.setAccessibleName(QString::fromUtf16(Row.tooltip));
+        Control.setAccessibleDescription(QString::fromUtf16(Row.tooltip));
     }
 }
 
@@ -78,6 +89,8 @@ QPlainTextEdit *textBox(QWidget &Parent, const ControlRow &Row, int Index = -1)
 {
     auto *box = new QPlainTextEdit(&Parent);
     place(*box, Row, Index);
+    // A text box has no caption: a screen reader names it by its tooltip.
+    box->setAccessibleName(QString::fromUtf16(Row.tooltip));
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setWordWrapMode(QTextOption::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -104,8 +117,7 @@ QLabel *label(QWidget &Parent, const ControlRow &Row)
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setFocusPolicy(Qt::NoFocus);
-    if (!Row.tooltip)
-        l->setAccessibleName(QString::fromUtf16(Row.text));
+    // No fixed accessible name: a screen reader reads the current caption.
     return l;
 }
 
@@ -120,6 +132,7 @@ Main::Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(Services.AppTitle());
+    setWindowIcon(programIcon());
     setAccessibleName(Services.AppTitle());
     setFixedSize(ClientSize);
     buildControls();

@@ -1,0 +1,243 @@
+// Draws the program icon and writes it as three XPM images (embedded as Qt
+// resources) and one Windows .ico holding the same three images: 32x32 in
+// 2 colours, 32x32 in 16 colours and 16x16 in 16 colours. The picture is
+// a blank window seen in perspective, receding to the right, with a cyan
+// title bar and a grey drop shadow.
+//
+//   make_icon OUTPUT_DIR
+//
+// The files in this folder are its output; a test checks they still match.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The standard 16-colour palette, in the order Windows uses it.
+constexpr std::array<std::uint32_t, 16> Vga{
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
+constexpr int Black = 0, Grey = 8, Cyan = 14, White = 15;
+constexpr int Clear = -1; // transparent
+
+struct Image
+{
+    std::string name;
+    int size;
+    int colours; // 2 or 16
+    std::vector<int> pixels; // palette index or Clear, row by row from the top
+    int at(int X, int Y) const { return pixels[static_cast<size_t>(Y * size + X)]; }
+};
+
+// The window's outline on a 32-unit grid: its left edge is nearer, so
+// taller, than its right edge.
+constexpr double Left = 2, Right = 25;
+constexpr double LeftTop = 3, LeftBottom = 27, RightTop = 8, RightBottom = 23;
+constexpr double TitleShare = 0.24; // of the window's height at each column
+constexpr double ShadowX = 4, ShadowY = 3;
+
+// Where (X, Y) falls on the window, as the share of its height from the
+// top edge; negative or above 1 outside, and -1 left or right of it.
+double heightShare(double X, double Y)
+{
+    if (X < Left || X >= Right)
+        return -1;
+    const double t = (X - Left) / (Right - Left);
+    const double top = LeftTop + t * (RightTop - LeftTop);
+    const double bottom = LeftBottom + t * (RightBottom - LeftBottom);
+    return (Y - top) / (bottom - top);
+}
+
+bool onWindow(double X, double Y)
+{
+    const double v = heightShare(X, Y);
+    return v >= 0 && v < 1;
+}
+
+Image draw(const std::string &Name, int Size, int Colours)
+{
+    Image img{Name, Size, Colours, std::vector<int>(static_cast<size_t>(Size * Size), Clear)};
+    const double unit = 32.0 / Size;
+    const auto centre = [unit](int I) { return (I + 0.5) * unit; };
+    const auto inside = [&](int X, int Y) {
+        return X >= 0 && Y >= 0 && X < Size && Y < Size && onWindow(centre(X), centre(Y));
+    };
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            int &px = img.pixels[static_cast<size_t>(y * Size + x)];
+            if (inside(x, y)) {
+                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1)
+                                  || !inside(x, y + 1);
+                const bool title = heightShare(centre(x), centre(y)) < TitleShare;
+                const bool underTitle =
+                    !title && heightShare(centre(x), centre(y - 1)) < TitleShare;
+                if (edge || underTitle)
+                    px = Black;
+                else if (title)
+                    px = Colours == 2 ? Black : Cyan;
+                else
+                    px = White;
+            } else if (onWindow(centre(x) - ShadowX, centre(y) - ShadowY)) {
+                // Two colours have no grey: every other pixel of the shadow.
+                if (Colours == 16)
+                    px = Grey;
+                else if ((x + y) % 2 == 0)
+                    px = Black;
+            }
+        }
+    }
+    return img;
+}
+
+std::string hex(std::uint32_t Rgb)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%06X", static_cast<unsigned>(Rgb));
+    return buf;
+}
+
+void writeXpm(const Image &Img, const std::string &Dir)
+{
+    // One character per palette index in use; a space for transparent.
+    const std::string keys = "0123456789abcdef";
+    std::vector<int> used;
+    for (int c = 0; c < 16; ++c)
+        for (int p : Img.pixels)
+            if (p == c) {
+                used.push_back(c);
+                break;
+            }
+    std::ofstream out(Dir + "/" + Img.name + ".xpm", std::ios::binary);
+    out << "/* XPM */\nstatic const char *const " << Img.name << "[] = {\n";
+    out << '"' << Img.size << ' ' << Img.size << ' ' << used.size() + 1 << " 1\",\n";
+    out << "\"  c None\",\n";
+    for (int c : used)
+        out << '"' << keys[static_cast<size_t>(c)] << " c " << hex(Vga[static_cast<size_t>(c)]) << "\",\n";
+    for (int y = 0; y < Img.size; ++y) {
+        out << '"';
+        for (int x = 0; x < Img.size; ++x) {
+            const int p = Img.at(x, y);
+            out << (p == Clear ? ' ' : keys[static_cast<size_t>(p)]);
+        }
+        out << '"' << (y + 1 < Img.size ? ",\n" : "\n");
+    }
+    out << "};\n";
+}
+
+void put16(std::vector<std::uint8_t> &B, unsigned V)
+{
+    B.push_back(static_cast<std::uint8_t>(V & 0xFF));
+    B.push_back(static_cast<std::uint8_t>((V >> 8) & 0xFF));
+}
+
+void put32(std::vector<std::uint8_t> &B, unsigned V)
+{
+    put16(B, V & 0xFFFF);
+    put16(B, V >> 16);
+}
+
+// One icon image: BITMAPINFOHEADER, palette, colour bits and the AND mask,
+// both bottom row first, rows padded to four bytes.
+std::vector<std::uint8_t> iconImage(const Image &Img)
+{
+    const int bits = Img.colours == 2 ? 1 : 4;
+    const int colourRow = ((Img.size * bits + 31) / 32) * 4;
+    const int maskRow = ((Img.size + 31) / 32) * 4;
+    std::vector<std::uint8_t> b;
+    put32(b, 40);
+    put32(b, static_cast<unsigned>(Img.size));
+    put32(b, static_cast<unsigned>(Img.size * 2)); // colour bits and mask
+    put16(b, 1);
+    put16(b, static_cast<unsigned>(bits));
+    put32(b, 0);
+    put32(b, static_cast<unsigned>((colourRow + maskRow) * Img.size));
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, 0);
+    const auto entry = [&](std::uint32_t Rgb) {
+        b.push_back(static_cast<std::uint8_t>(Rgb & 0xFF));
+        b.push_back(static_cast<std::uint8_t>((Rgb >> 8) & 0xFF));
+        b.push_back(static_cast<std::uint8_t>((Rgb >> 16) & 0xFF));
+        b.push_back(0);
+    };
+    if (bits == 1) {
+        entry(Vga[Black]);
+        entry(Vga[White]);
+    } else {
+        for (std::uint32_t c : Vga)
+            entry(c);
+    }
+    for (int y = Img.size - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(static_cast<size_t>(colourRow), 0);
+        for (int x = 0; x < Img.size; ++x) {
+            const int p = Img.at(x, y);
+            const unsigned index = p == Clear ? 0u : bits == 1 ? (p == White ? 1u : 0u) : unsigned(p);
+            if (bits == 1)
+                row[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(index << (7 - x % 8));
+            else
+                row[static_cast<size_t>(x / 2)] |= static_cast<std::uint8_t>(index << (x % 2 ? 0 : 4));
+        }
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    for (int y = Img.size - 1; y >= 0; --y) {
+        std::vector<std::uint8_t> row(static_cast<size_t>(maskRow), 0);
+        for (int x = 0; x < Img.size; ++x)
+            if (Img.at(x, y) == Clear)
+                row[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(1u << (7 - x % 8));
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    return b;
+}
+
+void writeIco(const std::vector<Image> &Images, const std::string &Path)
+{
+    std::vector<std::vector<std::uint8_t>> bodies;
+    for (const Image &img : Images)
+        bodies.push_back(iconImage(img));
+    std::vector<std::uint8_t> out;
+    put16(out, 0);
+    put16(out, 1); // icon
+    put16(out, static_cast<unsigned>(Images.size()));
+    unsigned offset = 6 + 16 * static_cast<unsigned>(Images.size());
+    for (size_t i = 0; i < Images.size(); ++i) {
+        out.push_back(static_cast<std::uint8_t>(Images[i].size));
+        out.push_back(static_cast<std::uint8_t>(Images[i].size));
+        out.push_back(static_cast<std::uint8_t>(Images[i].colours));
+        out.push_back(0);
+        put16(out, 1);
+        put16(out, Images[i].colours == 2 ? 1 : 4);
+        put32(out, static_cast<unsigned>(bodies[i].size()));
+        put32(out, offset);
+        offset += static_cast<unsigned>(bodies[i].size());
+    }
+    for (const auto &body : bodies)
+        out.insert(out.end(), body.begin(), body.end());
+    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char *>(out.data()),
+                                                static_cast<std::streamsize>(out.size()));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::cerr << "usage: make_icon OUTPUT_DIR\n";
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::vector<Image> images{
+        draw("zorvane_32x32_2", 32, 2),
+        draw("zorvane_32x32_16", 32, 16),
+        draw("zorvane_16x16_16", 16, 16),
+    };
+    for (const Image &img : images)
+        writeXpm(img, dir);
+    writeIco(images, dir + "/zorvane.ico");
+    return 0;
+}

@@ -1,0 +1,6 @@
+#include "file_attributes.h"
+
+bool IsSystemFile(const QString &)
+{
+    return false;
+}

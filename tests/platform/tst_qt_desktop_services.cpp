@@ -1,0 +1,205 @@
+// QtDesktopServices against the real toolkit and file system.
+#include "qt_desktop_services.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeFile(const QString &Path, const QByteArray &Content,
+               QFileDevice::Permissions Permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+{
+    QFile f(Path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(Path));
+    f.write(Content);
+    f.close();
+    QVERIFY(f.setPermissions(Permissions));
+}
+
+QByteArray readFile(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestQtDesktopServices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void appIdentity_comesFromTheBuild();
+    void showMessage_isModalWithOneOkNoIconAndTheTitle();
+    void showModal_returnsWhenCloseWindowUnloadsTheDialog();
+    void showModal_refusesAWindowThatIsNoDialog();
+    void pumpEvents_handlesPendingEvents();
+    void fileExists_data();
+    void fileExists();
+    void launchProgram_runsThePathItselfWithoutWaiting();
+    void launchProgram_failureThrows_data();
+    void launchProgram_failureThrows();
+
+private:
+    QtDesktopServices services;
+    QTemporaryDir tmp;
+};
+
+void TestQtDesktopServices::appIdentity_comesFromTheBuild()
+{
+    QCOMPARE(services.AppTitle(), u"Zorvane"_s);
+    const AppVersionNumbers v = services.AppVersion();
+    QCOMPARE(v.Major, qint16(1));
+    QCOMPARE(v.Minor, qint16(0));
+    QCOMPARE(v.Revision, qint16(3));
+}
+
+void TestQtDesktopServices::showMessage_isModalWithOneOkNoIconAndTheTitle()
+{
+    const QString text = u"Hmmm, wants to fill <b>more</b> than available"_s;
+    QString title, shown;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QList<QMessageBox::StandardButton> buttons;
+    bool modal = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        modal = box->windowModality() == Qt::ApplicationModal;
+        title = box->windowTitle();
+        shown = box->text();
+        icon = box->icon();
+        for (QAbstractButton *b : box->buttons())
+            buttons.append(box->standardButton(b));
+        box->buttons().constFirst()->click();
+    });
+    services.ShowMessage(text);
+    QVERIFY(modal);
+    QCOMPARE(title, u"Zorvane"_s);
+    QCOMPARE(shown, text);
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+}
+
+void TestQtDesktopServices::showModal_returnsWhenCloseWindowUnloadsTheDialog()
+{
+    QDialog dialog;
+    bool shownModally = false;
+    QTimer::singleShot(0, this, [&] {
+        shownModally = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+        services.CloseWindow(dialog);
+    });
+    services.ShowModal(dialog);
+    QVERIFY(shownModally);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestQtDesktopServices::showModal_refusesAWindowThatIsNoDialog()
+{
+    QWidget window;
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, services.ShowModal(window));
+}
+
+void TestQtDesktopServices::pumpEvents_handlesPendingEvents()
+{
+    bool handled = false;
+    QTimer::singleShot(0, this, [&] { handled = true; });
+    services.PumpEvents();
+    QVERIFY(handled);
+}
+
+void TestQtDesktopServices::fileExists_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("exists");
+
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+    writeFile(dir.filePath(u"msinfo32.exe"_s), "x");
+    writeFile(dir.filePath(u".hidden.exe"_s), "x");
+    QVERIFY(dir.mkpath(u"a folder.exe"_s));
+    QVERIFY(QFile::link(dir.filePath(u"a folder.exe"_s), dir.filePath(u"folder link"_s)));
+
+    QTest::newRow("ordinary file") << dir.filePath(u"msinfo32.exe"_s) << true;
+    QTest::newRow("hidden file") << dir.filePath(u".hidden.exe"_s) << false;
+    QTest::newRow("directory") << dir.filePath(u"a folder.exe"_s) << false;
+    QTest::newRow("link to a directory") << dir.filePath(u"folder link"_s) << false;
+    QTest::newRow("missing") << dir.filePath(u"nothing here.exe"_s) << false;
+    QTest::newRow("empty path") << QString() << false;
+}
+
+void TestQtDesktopServices::fileExists()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, exists);
+    QCOMPARE(services.FileExists(path), exists);
+}
+
+void TestQtDesktopServices::launchProgram_runsThePathItselfWithoutWaiting()
+{
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+    QVERIFY(dir.mkpath(u"my tools"_s));
+    // Through a shell this name would run "touch injected" as a second command.
+    const QString program = dir.filePath(u"my tools/it's \"quoted\"; touch injected"_s);
+    const QString started = dir.filePath(u"started"_s);
+    const QString release = dir.filePath(u"release"_s);
+    const QString done = dir.filePath(u"done"_s);
+    const QByteArray script = "#!/bin/sh\n"
+                              "printf '%s' \"$0\" > '" + started.toLocal8Bit() + "'\n"
+                              "i=0\n"
+                              "while [ ! -e '" + release.toLocal8Bit() + "' ] && [ $i -lt 200 ]; do\n"
+                              "  sleep 0.05; i=$((i+1))\n"
+                              "done\n"
+                              "touch '" + done.toLocal8Bit() + "'\n";
+    writeFile(program, script,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString oldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(tmp.path()));
+
+    services.LaunchProgram(program);
+
+    // Returned while the program still waits for its release.
+    QVERIFY(!QFile::exists(done));
+    QTRY_VERIFY(QFile::exists(started));
+    QTRY_COMPARE(QString::fromLocal8Bit(readFile(started)), program);
+    writeFile(release, "");
+    QTRY_VERIFY(QFile::exists(done));
+    QVERIFY(!QFile::exists(dir.filePath(u"injected"_s)));
+    QVERIFY(QDir::setCurrent(oldCurrent));
+}
+
+void TestQtDesktopServices::launchProgram_failureThrows_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+    writeFile(dir.filePath(u"not executable"_s), "#!/bin/sh\ntrue\n");
+    QVERIFY(dir.mkpath(u"a folder"_s));
+
+    QTest::newRow("missing") << dir.filePath(u"no such program"_s);
+    QTest::newRow("not executable") << dir.filePath(u"not executable"_s);
+    QTest::newRow("directory") << dir.filePath(u"a folder"_s);
+    QTest::newRow("empty path") << QString();
+}
+
+void TestQtDesktopServices::launchProgram_failureThrows()
+{
+    QFETCH(QString, path);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, services.LaunchProgram(path));
+}
+
+QTEST_MAIN(TestQtDesktopServices)
+#include "tst_qt_desktop_services.moc"
