@@ -221,5 +221,8 @@ void Main::closeEvent(QCloseEvent *Event)
     // Closing the window ends the program, also while Generate is pumping
     // events: its next pump sees the end and the scan stops.
     Event->accept();
-    RunGuarded(services, [this] { services.EndProgram(); });
+    RunGuarded(services, [this] {
+        enterHandler();
+        services.EndProgram();
+    });
 }

@@ -15,6 +15,8 @@ public:
     QString clipboard;
     // When set, ClipboardGetText throws what this throws.
     std::function<void()> clipboardFailure;
+    // When set, ClipboardSetText throws what this throws.
+    std::function<void()> clipboardSetFailure;
     QStringList clipboardWrites;
     QStringList messages;
     QStringList launches;
@@ -33,6 +35,8 @@ public:
     }
     void ClipboardSetText(const QString &Text) override
     {
+        if (clipboardSetFailure)
+            clipboardSetFailure();
         clipboard = Text;
         clipboardWrites.append(Text);
     }
