@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev        # Qt 6 Widgets and its OpenGL headers
     libbenchmark-dev              # benchmarks
     xvfb xauth x11-utils xdotool  # tests that need a real X server
+    libxcb1-dev                   # tests, benchmark and screenshot look at the window from outside
 )
 
 missing=()

@@ -1,0 +1,58 @@
+// Starts the program, waits for its window to map and paint, and writes
+// a PNG of the window's client area.
+//
+//   zorvane_screenshot PROGRAM OUTPUT.png
+#include "xprobe.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTextStream>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        err << "usage: zorvane_screenshot PROGRAM OUTPUT.png\n";
+        return 2;
+    }
+    XProbe x;
+    if (!x.connected()) {
+        err << "no X display\n";
+        return 1;
+    }
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(args.at(1), {});
+    if (!program.waitForStarted()) {
+        err << "cannot start " << args.at(1) << '\n';
+        return 1;
+    }
+    const xcb_window_t window = x.waitForMapped("Zorvane", std::chrono::seconds(20));
+    int rc = 0;
+    if (!window) {
+        err << "the window did not appear\n";
+        rc = 1;
+    } else {
+        // Mapped is not yet painted: give the first paint time to land.
+        QThread::msleep(700);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(window);
+        if (shot.isNull() || !shot.save(args.at(2), "PNG")) {
+            err << "cannot write " << args.at(2) << '\n';
+            rc = 1;
+        } else {
+            QTextStream(stdout) << args.at(2) << " (" << shot.width() << "x" << shot.height() << ")\n";
+        }
+        x.requestClose(window);
+    }
+    if (!program.waitForFinished(10000))
+        program.kill();
+    return rc;
+}

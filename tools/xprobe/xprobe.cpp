@@ -1,0 +1,134 @@
+#include "xprobe.h"
+
+#include <poll.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> own(T *Pointer)
+{
+    return Reply<T>(Pointer, &std::free);
+}
+
+} // namespace
+
+XProbe::XProbe()
+{
+    int screenNumber = 0;
+    conn = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(conn)) {
+        xcb_disconnect(conn);
+        conn = nullptr;
+        return;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    root = it.data;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn, root->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(conn);
+}
+
+XProbe::~XProbe()
+{
+    if (conn)
+        xcb_disconnect(conn);
+}
+
+XProbe::Geometry XProbe::screen() const
+{
+    return {0, 0, root->width_in_pixels, root->height_in_pixels};
+}
+
+xcb_atom_t XProbe::atom(const char *Name)
+{
+    auto reply = own(xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::string XProbe::title(xcb_window_t Window)
+{
+    auto reply = own(xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, Window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr));
+    if (!reply)
+        return {};
+    return std::string(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                       static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+XProbe::Geometry XProbe::geometry(xcb_window_t Window)
+{
+    auto reply = own(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, Window), nullptr));
+    if (!reply)
+        return {};
+    return {reply->x, reply->y, reply->width, reply->height};
+}
+
+bool XProbe::isMappedNamed(xcb_window_t Window, const std::string &Name)
+{
+    auto attributes = own(
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+           && !attributes->override_redirect && title(Window) == Name;
+}
+
+xcb_window_t XProbe::waitForMapped(const std::string &Name, std::chrono::milliseconds Timeout)
+{
+    if (!conn)
+        return 0;
+    const auto deadline = std::chrono::steady_clock::now() + Timeout;
+    // Events first: a map seen here is the earliest sign of the window.
+    for (;;) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
+            const bool map = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
+            const xcb_window_t window = map ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
+            std::free(event);
+            if (map && isMappedNamed(window, Name))
+                return window;
+        }
+        auto tree = own(xcb_query_tree_reply(conn, xcb_query_tree(conn, root->root), nullptr));
+        if (tree) {
+            const xcb_window_t *children = xcb_query_tree_children(tree.get());
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+                if (isMappedNamed(children[i], Name))
+                    return children[i];
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(conn))
+            return 0;
+        pollfd fd{xcb_get_file_descriptor(conn), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
+    }
+}
+
+void XProbe::requestClose(xcb_window_t Window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = Window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(conn, 0, Window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    xcb_flush(conn);
+}
+
+void XProbe::focus(xcb_window_t Window)
+{
+    xcb_set_input_focus(conn, XCB_INPUT_FOCUS_POINTER_ROOT, Window, XCB_CURRENT_TIME);
+    // A round trip: the focus is set once this returns.
+    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+}

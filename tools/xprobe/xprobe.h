@@ -1,0 +1,46 @@
+// A small X client for tests, benchmarks and screenshots that look at the
+// program from outside: it finds the program's mapped top-level window by
+// name, reads its size and asks it to close as a window manager would.
+// Without a window manager a top-level window is a child of the root
+// window and its geometry is the client area.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <string>
+
+class XProbe
+{
+public:
+    struct Geometry
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    // Connects to $DISPLAY and starts watching top-level windows being mapped.
+    XProbe();
+    ~XProbe();
+    XProbe(const XProbe &) = delete;
+    XProbe &operator=(const XProbe &) = delete;
+
+    bool connected() const { return conn != nullptr; }
+    Geometry screen() const;
+
+    // A mapped top-level window whose title is Name, already there or mapped
+    // within Timeout; 0 when none. Qt's unmapped leader window never counts.
+    xcb_window_t waitForMapped(const std::string &Name, std::chrono::milliseconds Timeout);
+    std::string title(xcb_window_t Window);
+    Geometry geometry(xcb_window_t Window);
+    // What the close box does: a WM_DELETE_WINDOW message to the window.
+    void requestClose(xcb_window_t Window);
+    // Gives Window the keyboard focus (there is no window manager to do it).
+    void focus(xcb_window_t Window);
+
+private:
+    bool isMappedNamed(xcb_window_t Window, const std::string &Name);
+    xcb_atom_t atom(const char *Name);
+
+    xcb_connection_t *conn = nullptr;
+    xcb_screen_t *root = nullptr;
+};
