@@ -27,8 +27,10 @@ inline char16_t lowerUnit(char16_t c)
 {
     if (c < 0x80)
         return char16_t(c + (unsigned(c - u'A') < 26u ? 0x20 : 0));
-    // Simple mapping of the unit alone, so the length never changes (U+0130
-    // becomes 'i', not "i" plus a combining dot).
+    // One unit in, one unit out. QChar leaves U+0130 alone because its full
+    // mapping is "i" plus a combining dot; its simple mapping is plain 'i'.
+    if (c == 0x0130)
+        return u'i';
     const char32_t lower = QChar::toLower(char32_t(c));
     return lower <= 0xFFFF ? char16_t(lower) : c;
 }

@@ -1,0 +1,140 @@
+#include "text_scan.h"
+
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+#include <QTest>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Spans = QList<std::pair<qsizetype, qsizetype>>;
+
+// Tokens cut at space, LF and CR, kept when they end in ".jpg" and a
+// separator follows, written without any cleverness.
+Spans modelNames(const QString &Text)
+{
+    Spans names;
+    qsizetype start = 0;
+    for (qsizetype p = 0; p < Text.size(); ++p) {
+        const QChar c = Text[p];
+        if (c != u' ' && c != u'\n' && c != u'\r')
+            continue;
+        if (Text.sliced(start, p - start).endsWith(u".jpg"_s))
+            names.append({ start, p });
+        start = p + 1;
+    }
+    return names;
+}
+
+template <typename Scan> Spans namesBy(const QString &Text, Scan scan)
+{
+    Spans names;
+    scan(reinterpret_cast<const char16_t *>(Text.constData()), Text.size(),
+        [&](qsizetype Start, qsizetype End) { names.append({ Start, End }); });
+    return names;
+}
+
+QString modelLower(const QString &Text)
+{
+    QString out;
+    for (QChar c : Text) {
+        // Unicode's simple mapping; Qt withholds only U+0130's.
+        const char32_t lower = c.unicode() == 0x0130 ? U'i' : QChar::toLower(char32_t(c.unicode()));
+        out.append(lower <= 0xFFFF ? QChar(char16_t(lower)) : c);
+    }
+    return out;
+}
+
+template <typename Lower> QString lowerBy(const QString &Text, Lower lower)
+{
+    QString out(Text.size(), Qt::Uninitialized);
+    lower(reinterpret_cast<const char16_t *>(Text.constData()),
+        reinterpret_cast<char16_t *>(out.data()), Text.size());
+    return out;
+}
+
+QString randomText(QRandomGenerator &Random, const QList<char16_t> &Alphabet, qsizetype Length)
+{
+    QString text;
+    for (qsizetype i = 0; i < Length; ++i) {
+        // Now and then any unit at all.
+        text.append(Random.bounded(16) == 0 ? QChar(char16_t(Random.bounded(0x10000)))
+                                            : QChar(Alphabet[Random.bounded(Alphabet.size())]));
+    }
+    return text;
+}
+
+constexpr quint32 Seed = 77031;
+
+} // namespace
+
+class TestTextScan : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qInfo("seed %u", Seed); }
+    void names_fastAndScalarMatchModel();
+    void lowerCase_fastAndScalarMatchModel();
+};
+
+void TestTextScan::names_fastAndScalarMatchModel()
+{
+    QRandomGenerator random(Seed);
+    const QList<char16_t> alphabet{ u'.', u'j', u'p', u'g', u'g', u'a', u' ', u' ', u'\n', u'\r',
+        u'\t', u'G', u'\u0120', u'\u0167', u'\u010A', u'\u010D', u'\uFF47', u'\u8020' };
+    for (int round = 0; round < 4000; ++round) {
+        // Cut from inside a longer text so the start is not always aligned.
+        const QString whole = randomText(random, alphabet, random.bounded(400) + 8);
+        const qsizetype from = random.bounded(8);
+        const QString text = whole.sliced(from);
+        const Spans model = modelNames(text);
+
+        const auto scalar = [](const char16_t *T, qsizetype N, auto &&F) {
+            TextScan::forEachNameScalar(T, N, F);
+        };
+        QCOMPARE(namesBy(text, scalar), model);
+#if ZORVANE_HAVE_SSE2
+        const auto sse2 = [](const char16_t *T, qsizetype N, auto &&F) {
+            TextScan::forEachNameSse2(T, N, F);
+        };
+        const Spans fast = namesBy(text, sse2);
+        if (fast != model)
+            qInfo("round %d: %s", round, qPrintable(text.toHtmlEscaped()));
+        QCOMPARE(fast, model);
+#endif
+    }
+#if !ZORVANE_HAVE_SSE2
+    QSKIP("no SSE2 in this build: only the scalar scan was checked");
+#endif
+}
+
+void TestTextScan::lowerCase_fastAndScalarMatchModel()
+{
+    QRandomGenerator random(Seed + 1);
+    QList<char16_t> alphabet;
+    for (char16_t c = 0; c < 0x80; ++c)
+        alphabet.append(c);
+    for (char16_t c : { u'\u00C0', u'\u00DE', u'\u0130', u'\u0391', u'\u0410', u'\uFF21',
+             char16_t(0xD801), char16_t(0xDC00), u'\u0080', u'\u00FF' })
+        alphabet.append(c);
+    for (int round = 0; round < 4000; ++round) {
+        const QString whole = randomText(random, alphabet, random.bounded(100) + 8);
+        const QString text = whole.sliced(random.bounded(8));
+        const QString model = modelLower(text);
+        QCOMPARE(lowerBy(text, TextScan::lowerCaseScalar), model);
+#if ZORVANE_HAVE_SSE2
+        QCOMPARE(lowerBy(text, TextScan::lowerCaseSse2), model);
+#endif
+    }
+#if !ZORVANE_HAVE_SSE2
+    QSKIP("no SSE2 in this build: only the scalar lower-casing was checked");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestTextScan)
+#include "tst_text_scan.moc"
