@@ -27,13 +27,14 @@ struct ControlRow
     const char16_t *tooltip;
 };
 
-// The 16-colour images first: for equal sizes Qt takes the first one.
+// The 2-colour image first: of two images of one size Qt shows the one
+// added last, and the 16-colour one should be it.
 QIcon programIcon()
 {
     QIcon icon;
+    icon.addFile(QStringLiteral(":/icon/zorvane_32x32_2.xpm"));
     icon.addFile(QStringLiteral(":/icon/zorvane_32x32_16.xpm"));
     icon.addFile(QStringLiteral(":/icon/zorvane_16x16_16.xpm"));
-    icon.addFile(QStringLiteral(":/icon/zorvane_32x32_2.xpm"));
     return icon;
 }
 

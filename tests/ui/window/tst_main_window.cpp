@@ -1,0 +1,379 @@
+// The window Main as built from its control table: controls, window
+// properties, tab order and keyboard roles. Commands run against a fake.
+#include "fake_desktop_services.h"
+#include "main_window.h"
+#include "module1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void window_fixedSizeCentredWithCloseBoxOnly();
+    void window_defaultFontSystemColoursBlueGuidance();
+    void window_iconHasBothSizes();
+    void start_focusInEmptyPasteArea();
+    void textBoxes_scrollBothWaysNoWrapNoLimit();
+    void tab_cyclesInTableOrderBothWays();
+    void keys_pressTheRightButton_data();
+    void keys_pressTheRightButton();
+    void close_endsTheProgram();
+    void close_duringScanStopsItWithoutMessage();
+
+private:
+    QWidget *control(const QString &Name, int Index) const;
+    QWidget *member(const QString &Name, int Index) const;
+    QList<QWidget *> tabCycle() const;
+
+    std::unique_ptr<FakeDesktopServices> services;
+    std::unique_ptr<Module1> pasted;
+    std::unique_ptr<Main> window;
+};
+
+void TestMainWindow::init()
+{
+    services = std::make_unique<FakeDesktopServices>();
+    pasted = std::make_unique<Module1>();
+    window = std::make_unique<Main>(*services, *pasted);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestMainWindow::cleanup()
+{
+    window.reset();
+    pasted.reset();
+    services.reset();
+}
+
+// Found as a test or a screen reader finds it: by object name and array index.
+QWidget *TestMainWindow::control(const QString &Name, int Index) const
+{
+    QWidget *found = nullptr;
+    for (QWidget *w : window->findChildren<QWidget *>(Name, Qt::FindDirectChildrenOnly)) {
+        const QVariant index = w->property("Index");
+        if ((Index < 0 && !index.isValid()) || (index.isValid() && index.toInt() == Index)) {
+            if (found)
+                return nullptr; // two controls answer to one name
+            found = w;
+        }
+    }
+    return found;
+}
+
+QWidget *TestMainWindow::member(const QString &Name, int Index) const
+{
+    const Main &m = *window;
+    if (Name == u"txtIn") return m.txtIn;
+    if (Name == u"cmdPaste") return m.cmdPaste;
+    if (Name == u"cmdClear") return m.cmdClear;
+    if (Name == u"cmdGenerate") return m.cmdGenerate;
+    if (Name == u"cmdCopy") return m.cmdCopy.at(size_t(Index));
+    if (Name == u"cmdAbout") return m.cmdAbout;
+    if (Name == u"cmdExit") return m.cmdExit;
+    if (Name == u"lblStatus") return m.lblStatus;
+    if (Name == u"Label1") return m.Label1;
+    if (Name == u"txtOut") return m.txtOut.at(size_t(Index));
+    if (Name == u"lblFeedback") return m.lblFeedback;
+    return nullptr;
+}
+
+QList<QWidget *> TestMainWindow::tabCycle() const
+{
+    const Main &m = *window;
+    QList<QWidget *> order{m.txtIn, m.cmdPaste, m.cmdClear, m.cmdGenerate};
+    order.append(QList<QWidget *>(m.cmdCopy.begin(), m.cmdCopy.end()));
+    order.append({m.cmdAbout, m.cmdExit});
+    order.append(QList<QWidget *>(m.txtOut.begin(), m.txtOut.end()));
+    return order;
+}
+
+void TestMainWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index"); // -1: not a control array
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QString>("accessibleName");
+
+    const QString box = u"QPlainTextEdit"_s, button = u"QPushButton"_s, label = u"QLabel"_s;
+    const QString copyTip = u"Copies a filter to the Clipboard"_s;
+    QTest::newRow("txtIn") << u"txtIn"_s << -1 << box << QString() << QRect(120, 240, 9975, 2775)
+                           << u"The 'Paste area'"_s << u"The 'Paste area'"_s;
+    QTest::newRow("cmdPaste") << u"cmdPaste"_s << -1 << button << u"Paste"_s << QRect(120, 6600, 975, 375)
+                              << u"Copies the contents of the Clipboard into the 'Paste area'"_s << u"Paste"_s;
+    QTest::newRow("cmdClear") << u"cmdClear"_s << -1 << button << u"Clear"_s << QRect(120, 7080, 975, 375)
+                              << u"Clears the 'Paste area'"_s << u"Clear"_s;
+    QTest::newRow("cmdGenerate")
+        << u"cmdGenerate"_s << -1 << button << u"Generate"_s << QRect(1200, 6600, 975, 375)
+        << u"Analyses the 'Paste area' and copies the generated filter(s) to the 'Copy areas'"_s
+        << u"Generate"_s;
+    for (int i = 0; i < 5; ++i) {
+        const QString caption = u"Copy "_s + QString::number(i + 1);
+        QTest::addRow("cmdCopy(%d)", i) << u"cmdCopy"_s << i << button << caption
+                                        << QRect(120 + 2040 * i, 6120, 975, 375) << copyTip << caption;
+    }
+    QTest::newRow("cmdAbout") << u"cmdAbout"_s << -1 << button << u"About"_s << QRect(9120, 6600, 975, 375)
+                              << u"Shows a basic About window"_s << u"About"_s;
+    QTest::newRow("cmdExit") << u"cmdExit"_s << -1 << button << u"E&xit"_s << QRect(9120, 7080, 975, 375)
+                             << u"Ends the application"_s << u"Exit"_s;
+    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << label << u"Status:"_s << QRect(5280, 7080, 3735, 375)
+                               << u"Status information"_s << u"Status:"_s;
+    QTest::newRow("Label1") << u"Label1"_s << -1 << label << u"Paste Area"_s << QRect(120, 0, 2655, 255)
+                            << QString() << u"Paste Area"_s;
+    for (int i = 0; i < 5; ++i)
+        QTest::addRow("txtOut(%d)", i) << u"txtOut"_s << i << box << QString()
+                                       << QRect(120 + 2040 * i, 3120, 1800, 2895) << u"The 'Copy area'"_s
+                                       << u"The 'Copy area'"_s;
+    QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << label << u"Start with 'Paste'"_s
+                                 << QRect(1200, 7080, 3735, 375) << u"Feedback information"_s
+                                 << u"Start with 'Paste'"_s;
+}
+
+void TestMainWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+    QFETCH(QString, tooltip);
+    QFETCH(QString, accessibleName);
+
+    QWidget *w = control(name, index);
+    QVERIFY2(w, "no single control under this name and index");
+    QCOMPARE(w, member(name, index));
+    QCOMPARE(w->metaObject()->className(), kind.toLatin1());
+    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QCOMPARE(w->toolTip(), tooltip);
+    QVERIFY(w->isEnabled());
+    QVERIFY(w->isVisible());
+
+    if (auto *b = qobject_cast<QPushButton *>(w)) {
+        QCOMPARE(b->text(), text);
+        QVERIFY(b->focusPolicy() & Qt::TabFocus);
+    } else if (auto *l = qobject_cast<QLabel *>(w)) {
+        QCOMPARE(l->text(), text);
+        QCOMPARE(l->focusPolicy(), Qt::NoFocus);
+    } else if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
+        QCOMPARE(t->toPlainText(), text);
+        QVERIFY(t->focusPolicy() & Qt::TabFocus);
+    }
+
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(a);
+    QCOMPARE(a->text(QAccessible::Name), accessibleName);
+}
+
+void TestMainWindow::window_fixedSizeCentredWithCloseBoxOnly()
+{
+    QCOMPARE(window->objectName(), u"Main"_s);
+    QCOMPARE(window->windowTitle(), u"Zorvane"_s);
+    QVERIFY(window->isWindow());
+    QVERIFY(!window->parentWidget());
+    QCOMPARE(window->windowType(), Qt::Window); // a top-level window has a taskbar button
+
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
+
+    const QSize client(680, 504);
+    QCOMPARE(window->size(), client);
+    QCOMPARE(window->minimumSize(), client);
+    QCOMPARE(window->maximumSize(), client);
+    window->resize(900, 700);
+    QCOMPARE(window->size(), client);
+
+    // Placed before the frame is known: centred give or take the frame's width.
+    const QPoint offCentre = window->screen()->availableGeometry().center() - window->geometry().center();
+    const QSize frame = window->frameGeometry().size() - window->size();
+    QVERIFY2(qAbs(offCentre.x()) <= frame.width() + 1 && qAbs(offCentre.y()) <= frame.height() + 1,
+             "not centred on the screen");
+}
+
+void TestMainWindow::window_defaultFontSystemColoursBlueGuidance()
+{
+    QList<QWidget *> all = window->findChildren<QWidget *>();
+    all.prepend(window.get());
+    for (QWidget *w : all) {
+        QVERIFY2(!w->testAttribute(Qt::WA_SetFont), qPrintable(w->objectName()));
+        if (w != window->lblFeedback)
+            QVERIFY2(!w->testAttribute(Qt::WA_SetPalette), qPrintable(w->objectName()));
+    }
+    const QColor blue(0, 0, 255);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(window->lblFeedback->palette().color(group, window->lblFeedback->foregroundRole()), blue);
+}
+
+void TestMainWindow::window_iconHasBothSizes()
+{
+    const QList<QSize> sizes = window->windowIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)));
+    QVERIFY(sizes.contains(QSize(32, 32)));
+    // The 16-colour image is the one shown: its title bar is cyan.
+    const QImage image = window->windowIcon().pixmap(QSize(32, 32)).toImage();
+    bool cyan = false;
+    for (int y = 0; y < image.height() && !cyan; ++y)
+        for (int x = 0; x < image.width() && !cyan; ++x)
+            cyan = image.pixelColor(x, y) == QColor(0, 255, 255);
+    QVERIFY(cyan);
+}
+
+void TestMainWindow::start_focusInEmptyPasteArea()
+{
+    QCOMPARE(QApplication::focusWidget(), window->txtIn);
+    QVERIFY(window->cmdPaste->isDefault());
+    QTest::keyClicks(QApplication::focusWidget(), u"a.JPG b"_s);
+    QCOMPARE(window->txtIn->toPlainText(), u"a.JPG b"_s);
+}
+
+void TestMainWindow::textBoxes_scrollBothWaysNoWrapNoLimit()
+{
+    QList<QPlainTextEdit *> boxes{window->txtIn};
+    boxes.append(QList<QPlainTextEdit *>(window->txtOut.begin(), window->txtOut.end()));
+    // Longer than the 32767 that some text widgets cut at.
+    const QString line = u"Subject: "_s + QString(100000, u'x');
+    for (QPlainTextEdit *box : boxes) {
+        QVERIFY(!box->isReadOnly());
+        QCOMPARE(box->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        box->setPlainText(line);
+        QCOMPARE(box->toPlainText(), line);
+        QCOMPARE(box->document()->lineCount(), 1);
+        QVERIFY(box->horizontalScrollBar()->maximum() > 0); // one long line scrolls sideways
+    }
+}
+
+void TestMainWindow::tab_cyclesInTableOrderBothWays()
+{
+    const QList<QWidget *> order = tabCycle();
+    QCOMPARE(QApplication::focusWidget(), order.constFirst());
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order.at(i % order.size()));
+    }
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), order.at(i));
+    }
+    // Tab moved on and left nothing behind in the text areas.
+    QVERIFY(window->txtIn->toPlainText().isEmpty());
+    for (QPlainTextEdit *box : window->txtOut)
+        QVERIFY(box->toPlainText().isEmpty());
+}
+
+void TestMainWindow::keys_pressTheRightButton_data()
+{
+    QTest::addColumn<QString>("focusName");
+    QTest::addColumn<int>("focusIndex");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("pressedName");
+    QTest::addColumn<int>("pressedIndex");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::newRow("Enter in paste area: Paste") << u"txtIn"_s << -1 << int(Qt::Key_Return) << none << u"cmdPaste"_s << -1;
+    QTest::newRow("keypad Enter in copy area: Paste")
+        << u"txtOut"_s << 2 << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << u"cmdPaste"_s << -1;
+    QTest::newRow("Enter on Generate") << u"cmdGenerate"_s << -1 << int(Qt::Key_Return) << none << u"cmdGenerate"_s << -1;
+    QTest::newRow("Enter on Copy 4") << u"cmdCopy"_s << 3 << int(Qt::Key_Return) << none << u"cmdCopy"_s << 3;
+    QTest::newRow("Enter on Exit") << u"cmdExit"_s << -1 << int(Qt::Key_Return) << none << u"cmdExit"_s << -1;
+    QTest::newRow("Space on Clear") << u"cmdClear"_s << -1 << int(Qt::Key_Space) << none << u"cmdClear"_s << -1;
+    QTest::newRow("Space on About") << u"cmdAbout"_s << -1 << int(Qt::Key_Space) << none << u"cmdAbout"_s << -1;
+    QTest::newRow("Space on Copy 1") << u"cmdCopy"_s << 0 << int(Qt::Key_Space) << none << u"cmdCopy"_s << 0;
+    QTest::newRow("Esc in paste area: Exit") << u"txtIn"_s << -1 << int(Qt::Key_Escape) << none << u"cmdExit"_s << -1;
+    QTest::newRow("Esc in copy area: Exit") << u"txtOut"_s << 4 << int(Qt::Key_Escape) << none << u"cmdExit"_s << -1;
+    QTest::newRow("Esc on Generate: Exit") << u"cmdGenerate"_s << -1 << int(Qt::Key_Escape) << none << u"cmdExit"_s << -1;
+    QTest::newRow("Alt+X in paste area: Exit")
+        << u"txtIn"_s << -1 << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::AltModifier) << u"cmdExit"_s << -1;
+    QTest::newRow("Alt+X in copy area: Exit")
+        << u"txtOut"_s << 0 << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::AltModifier) << u"cmdExit"_s << -1;
+    QTest::newRow("Alt+X on Paste: Exit")
+        << u"cmdPaste"_s << -1 << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::AltModifier) << u"cmdExit"_s << -1;
+}
+
+void TestMainWindow::keys_pressTheRightButton()
+{
+    QFETCH(QString, focusName);
+    QFETCH(int, focusIndex);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, pressedName);
+    QFETCH(int, pressedIndex);
+
+    QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 10);
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (QPushButton *b : buttons)
+        spies.push_back(std::make_unique<QSignalSpy>(b, &QPushButton::clicked));
+
+    QWidget *focus = member(focusName, focusIndex);
+    focus->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    QTest::keyClick(focus, Qt::Key(key), modifiers);
+
+    QWidget *expected = member(pressedName, pressedIndex);
+    const auto pressed = buttons.indexOf(expected);
+    QTRY_COMPARE(spies.at(size_t(pressed))->count(), 1); // Alt+X clicks after a short animation
+    QTest::qWait(150);
+    for (size_t i = 0; i < spies.size(); ++i)
+        QCOMPARE(spies[i]->count(), qsizetype(i == size_t(pressed)));
+    QCOMPARE(services->ending, expected == window->cmdExit);
+    if (auto *box = qobject_cast<QPlainTextEdit *>(focus))
+        QVERIFY2(box->toPlainText().isEmpty(), "the key went into the text area");
+}
+
+void TestMainWindow::close_endsTheProgram()
+{
+    QVERIFY(window->close());
+    QVERIFY(services->ending);
+    QVERIFY(!window->isVisible());
+}
+
+void TestMainWindow::close_duringScanStopsItWithoutMessage()
+{
+    // Enough names for all five copy areas and a capacity message after them.
+    QString list;
+    for (int i = 0; i < 15000; ++i)
+        list += u"pic"_s + QString::number(i) + u".jpg\n"_s;
+    services->clipboard = list;
+    window->cmdPaste->click();
+    services->onPump = [this] {
+        if (services->pumps == 3)
+            window->close();
+    };
+    window->cmdGenerate->click();
+    QVERIFY(services->ending);
+    QCOMPARE(services->pumps, 3);
+    QVERIFY(services->messages.isEmpty());
+    QVERIFY(!window->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
