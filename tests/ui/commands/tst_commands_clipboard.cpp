@@ -1,0 +1,227 @@
+// Paste, Generate and Copy through the real X11 clipboard, with a second
+// process on the other side: it puts the wanted list there and reads every
+// filter back. Also Paste running out of address space for real, in a child
+// process with a lowered limit.
+#include "main_window.h"
+#include "module1.h"
+#include "recording_desktop_services.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORVANE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVANE_ASAN 1
+#endif
+#endif
+
+namespace {
+
+const QString Helper = QStringLiteral(ZORVANE_CLIPBOARD_HELPER);
+const QString PasteFailed =
+    u"Error in Paste:There may be too much data copied and not all may be shown"_s;
+constexpr char ChildArgument[] = "--paste-under-limit";
+constexpr int WaitMs = 30000;
+
+bool writeFile(const QString &Path, const QString &Text)
+{
+    QFile file(Path);
+    return file.open(QIODevice::WriteOnly) && file.write(Text.toUtf8()) >= 0;
+}
+
+// A helper process that owns the clipboard until it is stopped.
+class ClipboardOwner
+{
+public:
+    ~ClipboardOwner() { stop(); }
+
+    bool start(const QString &Path, int Repeat = 1)
+    {
+        process.start(Helper, {u"set"_s, Path, QString::number(Repeat)});
+        // Events go on while waiting: whoever owned the clipboard may be asked for it.
+        return process.waitForStarted(WaitMs)
+               && QTest::qWaitFor(
+                   [this] {
+                       return process.canReadLine() || process.state() == QProcess::NotRunning;
+                   },
+                   WaitMs)
+               && process.readLine().trimmed() == "ready";
+    }
+
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.closeWriteChannel();
+        if (!QTest::qWaitFor([this] { return process.state() == QProcess::NotRunning; }, WaitMs)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+private:
+    QProcess process;
+};
+
+// Reads the clipboard from another process while this one keeps serving it.
+QString readClipboard()
+{
+    QProcess reader;
+    reader.start(Helper, {u"get"_s});
+    if (!QTest::qWaitFor([&reader] { return reader.state() == QProcess::NotRunning; }, WaitMs)) {
+        reader.kill();
+        reader.waitForFinished();
+        return u"<reader timed out>"_s;
+    }
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return u"<reader failed>"_s;
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+qint64 addressSpaceInUse()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// The child: three Pastes fill the buffer, then the address space is capped
+// so that the next clipboard read still fits but the new buffer text does not.
+int pasteUnderLimit(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    RecordingDesktopServices services;
+    Module1 pasted;
+    Main window(services, pasted);
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        window.cmdPaste->click();
+    const QString before = pasted.GetPastedText();
+    const qint64 clipboardChars = before.size() / 3;
+    if (clipboardChars == 0 || !services.messages.isEmpty()) {
+        std::printf("setup failed: %lld characters, %d messages\n",
+                    static_cast<long long>(before.size()), static_cast<int>(services.messages.size()));
+        return 2;
+    }
+    window.cmdGenerate->setFocus(Qt::OtherFocusReason);
+
+    // Reading takes the transfer bytes and the text, at most 4 bytes per
+    // character; appending takes another 8.
+    const rlimit limit{static_cast<rlim_t>(addressSpaceInUse() + 6 * clipboardChars),
+                       RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) {
+        std::printf("setrlimit failed\n");
+        return 2;
+    }
+    window.cmdPaste->click();
+
+    std::printf("messages: %s\n", qPrintable(services.messages.join(u'|')));
+    std::printf("buffer kept: %s\n", pasted.GetPastedText() == before ? "yes" : "no");
+    std::printf("feedback: %s\n", qPrintable(window.lblFeedback->text()));
+    std::printf("focus moved: %s\n", window.focusWidget() == window.txtIn ? "yes" : "no");
+    return 0;
+}
+
+} // namespace
+
+class CommandsClipboardTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pasteGenerateCopy_roundTripThroughTheClipboard();
+    void pasteOutOfAddressSpace_showsPasteMessage();
+
+private:
+    QTemporaryDir dir;
+};
+
+void CommandsClipboardTest::pasteGenerateCopy_roundTripThroughTheClipboard()
+{
+    // 1000-character names, 32 to a filter: four full filters and a fifth of
+    // ten names, so no capacity message. Upper case, CR LF and other files on the way.
+    QStringList names;
+    QString wanted;
+    for (int i = 0; i < 4 * 32 + 10; ++i) {
+        QString stem = u"Holiday_"_s + QString::number(i).rightJustified(6, u'0');
+        stem += QString(1000 - stem.size() - 4, u'N');
+        names.append(stem.toLower() + u".jpg"_s);
+        wanted += stem + (i % 2 ? u".JPG\r\n"_s : u".jpg readme.txt\n"_s);
+    }
+    QStringList filters;
+    for (int slot = 0; slot < Main::CopySlots; ++slot)
+        filters.append(u"Subject: "_s + names.mid(slot * 32, 32).join(u" | "_s));
+
+    const QString path = dir.filePath(u"wanted.txt"_s);
+    QVERIFY(writeFile(path, wanted));
+    ClipboardOwner owner;
+    QVERIFY(owner.start(path));
+
+    RecordingDesktopServices services;
+    Module1 pasted;
+    Main window(services, pasted);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    window.cmdPaste->click();
+    QCOMPARE(pasted.GetPastedText(), wanted.toLower());
+    QCOMPARE(window.lblStatus->text(), u"Large amounts of text on Clipboard - shown truncated"_s);
+    window.cmdGenerate->click();
+    QCOMPARE(window.lblStatus->text(), u"Located 138 files"_s);
+    QVERIFY(services.messages.isEmpty());
+
+    for (int slot = 0; slot < Main::CopySlots; ++slot) {
+        window.cmdCopy[slot]->click();
+        QCOMPARE(readClipboard(), filters[slot]);
+        QCOMPARE(window.lblFeedback->text(),
+                 slot < 4 ? u"Now Paste into a Watch Filter and then select 'Copy %1'"_s.arg(slot + 2)
+                          : u"Now Paste into a Watch Filter"_s);
+    }
+}
+
+void CommandsClipboardTest::pasteOutOfAddressSpace_showsPasteMessage()
+{
+#ifdef ZORVANE_ASAN
+    QSKIP("AddressSanitizer reserves more address space than any limit lets it have");
+#endif
+    // About 16 million characters on the clipboard.
+    const QString path = dir.filePath(u"large.txt"_s);
+    QVERIFY(writeFile(path, u"IMG_0001.JPG\r\n"_s.repeated(75000)));
+    ClipboardOwner owner;
+    QVERIFY(owner.start(path, 16));
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildArgument)});
+    QVERIFY(QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 120000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(output));
+    QCOMPARE(output, u"messages: "_s + PasteFailed
+                         + u"\nbuffer kept: yes\nfeedback: \nfocus moved: no\n"_s);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], ChildArgument) == 0)
+        return pasteUnderLimit(argc, argv);
+    QApplication app(argc, argv);
+    CommandsClipboardTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commands_clipboard.moc"
