@@ -83,7 +83,8 @@ bool XProbe::isMappedNamed(xcb_window_t Window, const std::string &Name)
            && !attributes->override_redirect && title(Window) == Name;
 }
 
-xcb_window_t XProbe::waitForMapped(const std::string &Name, std::chrono::milliseconds Timeout)
+xcb_window_t XProbe::waitForMapped(const std::string &Name, std::chrono::milliseconds Timeout,
+                                   xcb_window_t Except)
 {
     if (!conn)
         return 0;
@@ -94,14 +95,14 @@ xcb_window_t XProbe::waitForMapped(const std::string &Name, std::chrono::millise
             const bool map = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
             const xcb_window_t window = map ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
             std::free(event);
-            if (map && isMappedNamed(window, Name))
+            if (map && window != Except && isMappedNamed(window, Name))
                 return window;
         }
         auto tree = own(xcb_query_tree_reply(conn, xcb_query_tree(conn, root->root), nullptr));
         if (tree) {
             const xcb_window_t *children = xcb_query_tree_children(tree.get());
             for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-                if (isMappedNamed(children[i], Name))
+                if (children[i] != Except && isMappedNamed(children[i], Name))
                     return children[i];
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

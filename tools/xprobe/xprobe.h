@@ -28,8 +28,10 @@ public:
     Geometry screen() const;
 
     // A mapped top-level window whose title is Name, already there or mapped
-    // within Timeout; 0 when none. Qt's unmapped leader window never counts.
-    xcb_window_t waitForMapped(const std::string &Name, std::chrono::milliseconds Timeout);
+    // within Timeout, other than Except; 0 when none. Qt's unmapped leader
+    // window never counts.
+    xcb_window_t waitForMapped(const std::string &Name, std::chrono::milliseconds Timeout,
+                               xcb_window_t Except = 0);
     std::string title(xcb_window_t Window);
     Geometry geometry(xcb_window_t Window);
     // What the close box does: a WM_DELETE_WINDOW message to the window.
