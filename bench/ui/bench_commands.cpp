@@ -1,0 +1,212 @@
+// Generate and Paste in the real window, to be run under an X server (see
+// README). Prints microseconds per located name for Generate beside
+// BuildFilters alone on the same text, and the time of a Paste of a 20 MB
+// text put on the clipboard by another process.
+#include "filter_builder.h"
+#include "main_window.h"
+#include "module1.h"
+#include "recording_desktop_services.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Runs = 5;
+
+class CountingSink final : public FilterSink
+{
+public:
+    void FileLocated(QStringView Name) override { characters += Name.size(); }
+    void FilterFinished(qint16, const QString &Filter) override { characters += Filter.size(); }
+    void CapacityExceeded() override { ++capacity; }
+
+    qsizetype characters = 0;
+    int capacity = 0;
+};
+
+class CollectingSink final : public FilterSink
+{
+public:
+    void FileLocated(QStringView) override {}
+    void FilterFinished(qint16, const QString &Filter) override { filters.append(Filter); }
+    void CapacityExceeded() override {}
+
+    QStringList filters;
+};
+
+// What Generate used to do per name: write the status line and pump, one
+// repaint each time.
+class RepaintEachSink final : public FilterSink
+{
+public:
+    explicit RepaintEachSink(QLabel &Label) : label(Label) {}
+    void FileLocated(QStringView Name) override
+    {
+        label.setText(u"Located:"_s + Name.toString());
+        QCoreApplication::processEvents();
+    }
+    void FilterFinished(qint16, const QString &) override {}
+    void CapacityExceeded() override {}
+
+private:
+    QLabel &label;
+};
+
+QString wantedList(int Names)
+{
+    QString text;
+    for (int i = 0; i < Names; ++i)
+        text += u"p"_s + QString::number(i) + u".jpg\r\n"_s;
+    return text;
+}
+
+double bestMicroseconds(const std::function<void()> &Run)
+{
+    double best = 1e300;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        Run();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
+    }
+    return best;
+}
+
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(5);
+    }
+}
+
+void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Services, int Names)
+{
+    const QString text = wantedList(Names);
+    const double core = bestMicroseconds([&text] {
+        CountingSink sink;
+        BuildFilters(text, sink);
+    });
+
+    Pasted.ClearPastedText();
+    Pasted.AppendPastedText(text);
+    settle();
+    Services.messages.clear();
+    // The click and the paint of what it left: the copy areas and the final status.
+    const double ui = bestMicroseconds([&Window] {
+        Window.cmdGenerate->click();
+        QCoreApplication::processEvents();
+    });
+    // The share of the copy areas: the same filters written into them and painted.
+    CollectingSink collected;
+    BuildFilters(text, collected);
+    const double areas = bestMicroseconds([&Window, &collected] {
+        for (qsizetype slot = 0; slot < collected.filters.size(); ++slot)
+            Window.txtOut.at(static_cast<std::size_t>(slot))->setPlainText(collected.filters[slot]);
+        QCoreApplication::processEvents();
+    });
+    std::printf("Generate, %6d names (%s, %d capacity message(s) per run):\n"
+                "    BuildFilters alone %7.3f us/name, Generate in the window %7.3f us/name\n"
+                "    UI overhead %7.3f us/name: %lld copy areas %7.3f us/name, status line and "
+                "pumps %7.3f us/name\n",
+                Names, qPrintable(Window.lblStatus->text()),
+                static_cast<int>(Services.messages.size()) / Runs, core / Names, ui / Names,
+                (ui - core) / Names, static_cast<long long>(collected.filters.size()),
+                areas / Names, (ui - core - areas) / Names);
+}
+
+void benchRepaintEach(Main &Window, int Names)
+{
+    const QString text = wantedList(Names);
+    settle();
+    QElapsedTimer timer;
+    timer.start();
+    RepaintEachSink sink(*Window.lblStatus);
+    BuildFilters(text, sink);
+    std::printf("Reference, %5d names, status line painted for every name: %7.3f us/name\n", Names,
+                static_cast<double>(timer.nsecsElapsed()) / 1000.0 / Names);
+}
+
+int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"wanted.txt"_s);
+    QString text;
+    for (int i = 0; text.size() < 20'000'000; ++i)
+        text += u"IMG_"_s + QString::number(i).rightJustified(7, u'0') + u".JPG\r\n"_s;
+    text.truncate(20'000'000);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.size())
+            return 1;
+    }
+    QProcess owner;
+    owner.start(Helper, {u"set"_s, path});
+    if (!owner.waitForStarted()
+        || !QTest::qWaitFor([&owner] { return owner.canReadLine(); }, 60000)) {
+        std::printf("the clipboard helper did not start\n");
+        return 1;
+    }
+    owner.readLine();
+
+    double best = 1e300;
+    for (int i = 0; i < Runs; ++i) {
+        Pasted.ClearPastedText();
+        settle();
+        QElapsedTimer timer;
+        timer.start();
+        Window.cmdPaste->click();
+        QCoreApplication::processEvents();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (Pasted.GetPastedText().size() != text.size()) {
+            std::printf("Paste brought %lld characters, not %lld\n",
+                        static_cast<long long>(Pasted.GetPastedText().size()),
+                        static_cast<long long>(text.size()));
+            return 1;
+        }
+    }
+    RecordingDesktopServices services;
+    const double transfer = bestMicroseconds([&services] { services.ClipboardGetText(); }) / 1000.0;
+    std::printf("Paste of 20 MB through the clipboard: %.1f ms (the clipboard transfer alone: %.1f ms)\n",
+                best, transfer);
+
+    owner.closeWriteChannel();
+    if (!QTest::qWaitFor([&owner] { return owner.state() == QProcess::NotRunning; }, 10000))
+        owner.kill();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        std::printf("warning: platform %s, not xcb: no real painting or clipboard\n",
+                    qPrintable(QGuiApplication::platformName()));
+    RecordingDesktopServices services;
+    Module1 pasted;
+    Main window(services, pasted);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::printf("the window was not exposed\n");
+        return 1;
+    }
+
+    benchRepaintEach(window, 10'000);
+    benchGenerate(window, pasted, services, 10'000);
+    benchGenerate(window, pasted, services, 100'000);
+    return benchPaste(window, pasted, QStringLiteral(ZORVANE_CLIPBOARD_HELPER));
+}
