@@ -4,7 +4,9 @@
 #include "fake_desktop_services.h"
 #include "main_window.h"
 #include "module1.h"
+#include "status_throttle.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void clear_emptiesAllButTheStatusLine();
     void commandInsidePump_data();
     void commandInsidePump();
+    void statusThrottle_writesAtMostOncePerFrame();
 };
 
 void MainCommandsTest::paste_data()
@@ -516,6 +519,32 @@ void MainCommandsTest::commandInsidePump()
     QCOMPARE(f.services.pumps, pumps);
     QCOMPARE(f.services.ending, ending);
     QVERIFY(f.services.messages.isEmpty());
+}
+
+void MainCommandsTest::statusThrottle_writesAtMostOncePerFrame()
+{
+    QLabel label;
+    StatusThrottle status(label);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+
+    status.set(u"Located:", u"a.jpg");
+    QCOMPARE(label.text(), u"Located:a.jpg"_s);
+    status.set(u"Located:", u"b.jpg");
+    status.set(u"Located:", u"c.jpg");
+    if (sinceFirst.elapsed() >= StatusThrottle::FrameMs)
+        QSKIP("The machine stalled for a frame between two calls");
+    QCOMPARE(label.text(), u"Located:a.jpg"_s);
+    QVERIFY(status.hasPending());
+
+    status.flush();
+    QCOMPARE(label.text(), u"Located:c.jpg"_s);
+    QVERIFY(!status.hasPending());
+
+    // A frame later the next text goes straight through.
+    QTest::qWait(StatusThrottle::FrameMs + 4);
+    status.set(u"Located:", u"d.jpg");
+    QCOMPARE(label.text(), u"Located:d.jpg"_s);
 }
 
 QTEST_MAIN(MainCommandsTest)
