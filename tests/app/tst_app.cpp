@@ -44,6 +44,10 @@ void TestApp::init()
     QVERIFY(x->connected());
     program = std::make_unique<QProcess>();
     program->setProcessChannelMode(QProcess::ForwardedChannels);
+    // In the sanitizer build the exit status also says whether anything leaked.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LSAN_OPTIONS"_s, u"print_suppressions=0:suppressions="_s + QStringLiteral(LSAN_SUPPRESSIONS));
+    program->setProcessEnvironment(env);
     program->start(QStringLiteral(ZORVANE_BINARY), {});
     QVERIFY(program->waitForStarted());
     window = x->waitForMapped("Zorvane", 30s);
