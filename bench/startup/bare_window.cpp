@@ -15,22 +15,22 @@ int main(int argc, char *argv[])
     const auto box = [&](int X, int Y, int W, int H) {
         (new QPlainTextEdit(&window))->setGeometry(X, Y, W, H);
     };
-    const auto button = [&](const char16_t *Text, int X, int Y) {
-        (new QPushButton(QString::fromUtf16(Text), &window))->setGeometry(X, Y, 65, 25);
+    const auto button = [&](const QString &Text, int X, int Y) {
+        (new QPushButton(Text, &window))->setGeometry(X, Y, 65, 25);
     };
     const auto label = [&](const char16_t *Text, int X, int Y, int W, int H) {
         (new QLabel(QString::fromUtf16(Text), &window))->setGeometry(X, Y, W, H);
     };
     box(8, 16, 665, 185);
-    button(u"Paste", 8, 440);
-    button(u"Clear", 8, 472);
-    button(u"Generate", 80, 440);
+    button(QStringLiteral("Paste"), 8, 440);
+    button(QStringLiteral("Clear"), 8, 472);
+    button(QStringLiteral("Generate"), 80, 440);
     for (int i = 0; i < 5; ++i) {
-        button(u"Copy", 8 + 136 * i, 408);
+        button(QStringLiteral("Copy %1").arg(i + 1), 8 + 136 * i, 408);
         box(8 + 136 * i, 208, 120, 193);
     }
-    button(u"About", 608, 440);
-    button(u"E&xit", 608, 472);
+    button(QStringLiteral("About"), 608, 440);
+    button(QStringLiteral("E&xit"), 608, 472);
     label(u"Status:", 352, 472, 249, 25);
     label(u"Paste Area", 8, 0, 177, 17);
     label(u"Start with 'Paste'", 80, 472, 249, 25);
