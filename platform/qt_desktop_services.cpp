@@ -51,8 +51,10 @@ void QtDesktopServices::ShowModal(QWidget &Window)
 
 void QtDesktopServices::CloseWindow(QWidget &Window)
 {
-    if (auto *dialog = qobject_cast<QDialog *>(&Window))
-        dialog->done(QDialog::Accepted);
+    auto *dialog = qobject_cast<QDialog *>(&Window);
+    if (!dialog)
+        throw std::logic_error("Only a dialog can be closed from its modal showing");
+    dialog->done(QDialog::Accepted);
 }
 
 void QtDesktopServices::EndProgram()

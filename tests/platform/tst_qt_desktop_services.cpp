@@ -43,7 +43,7 @@ private Q_SLOTS:
     void appIdentity_comesFromTheBuild();
     void showMessage_isModalWithOneOkNoIconAndTheTitle();
     void showModal_returnsWhenCloseWindowUnloadsTheDialog();
-    void showModal_refusesAWindowThatIsNoDialog();
+    void modalCalls_refuseAWindowThatIsNoDialog();
     void pumpEvents_handlesPendingEvents();
     void fileExists_data();
     void fileExists();
@@ -105,10 +105,11 @@ void TestQtDesktopServices::showModal_returnsWhenCloseWindowUnloadsTheDialog()
     QVERIFY(!dialog.isVisible());
 }
 
-void TestQtDesktopServices::showModal_refusesAWindowThatIsNoDialog()
+void TestQtDesktopServices::modalCalls_refuseAWindowThatIsNoDialog()
 {
     QWidget window;
     QVERIFY_THROWS_EXCEPTION(std::logic_error, services.ShowModal(window));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, services.CloseWindow(window));
 }
 
 void TestQtDesktopServices::pumpEvents_handlesPendingEvents()
