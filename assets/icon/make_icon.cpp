@@ -38,7 +38,7 @@ struct Image
 // taller, than its right edge.
 constexpr double Left = 2, Right = 25;
 constexpr double LeftTop = 3, LeftBottom = 27, RightTop = 8, RightBottom = 23;
-constexpr double TitleShare = 0.24; // of the window's height at each column
+constexpr double TitleShare = 0.28; // of the window's height at each column
 constexpr double ShadowX = 4, ShadowY = 3;
 
 // Where (X, Y) falls on the window, as the share of its height from the
