@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +23,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void start_mapsTitledFixedWindowCentred();
+    void start_mapsTitledFixedWindowCentredWithIcon();
     void esc_endsWithStatusZero();
     void close_endsWithStatusZero();
     void closeDuringScan_endsWithoutMessage_data();
@@ -82,7 +83,7 @@ void TestApp::verifyEndsWithStatusZero()
     QCOMPARE(program->exitCode(), 0);
 }
 
-void TestApp::start_mapsTitledFixedWindowCentred()
+void TestApp::start_mapsTitledFixedWindowCentredWithIcon()
 {
     QCOMPARE(x->title(window), "Zorvane");
     const XProbe::Geometry g = x->geometry(window);
@@ -92,6 +93,10 @@ void TestApp::start_mapsTitledFixedWindowCentred()
     const XProbe::Geometry s = x->screen();
     QVERIFY(qAbs(g.x - (s.width - g.width) / 2) <= 1);
     QVERIFY(qAbs(g.y - (s.height - g.height) / 2) <= 1);
+
+    const auto icons = x->iconSizes(window);
+    QVERIFY(std::find(icons.begin(), icons.end(), std::pair(16, 16)) != icons.end());
+    QVERIFY(std::find(icons.begin(), icons.end(), std::pair(32, 32)) != icons.end());
 }
 
 void TestApp::esc_endsWithStatusZero()

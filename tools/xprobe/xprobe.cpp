@@ -75,6 +75,25 @@ XProbe::Geometry XProbe::geometry(xcb_window_t Window)
     return {reply->x, reply->y, reply->width, reply->height};
 }
 
+std::vector<std::pair<int, int>> XProbe::iconSizes(xcb_window_t Window)
+{
+    std::vector<std::pair<int, int>> sizes;
+    auto reply = own(xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, Window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 20),
+        nullptr));
+    if (!reply || reply->format != 32)
+        return sizes;
+    const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    const size_t n = static_cast<size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    // Width, height, then width x height pixels, image after image.
+    for (size_t i = 0; i + 2 <= n;) {
+        const size_t w = data[i], h = data[i + 1];
+        sizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
+        i += 2 + w * h;
+    }
+    return sizes;
+}
+
 bool XProbe::isMappedNamed(xcb_window_t Window, const std::string &Name)
 {
     auto attributes = own(

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 class XProbe
 {
@@ -34,6 +36,9 @@ public:
                                xcb_window_t Except = 0);
     std::string title(xcb_window_t Window);
     Geometry geometry(xcb_window_t Window);
+    // The sizes of the images in the window's _NET_WM_ICON, which title bars
+    // and taskbars show.
+    std::vector<std::pair<int, int>> iconSizes(xcb_window_t Window);
     // What the close box does: a WM_DELETE_WINDOW message to the window.
     void requestClose(xcb_window_t Window);
     // Gives Window the keyboard focus (there is no window manager to do it).
