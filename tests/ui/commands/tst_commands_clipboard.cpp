@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -145,6 +146,7 @@ class CommandsClipboardTest : public QObject
 private Q_SLOTS:
     void pasteGenerateCopy_roundTripThroughTheClipboard();
     void pasteOutOfAddressSpace_showsPasteMessage();
+    void generate_answersClicksDuringTheScan();
 
 private:
     QTemporaryDir dir;
@@ -213,6 +215,54 @@ void CommandsClipboardTest::pasteOutOfAddressSpace_showsPasteMessage()
     QVERIFY2(child.exitCode() == 0, qPrintable(output));
     QCOMPARE(output, u"messages: "_s + PasteFailed
                          + u"\nbuffer kept: yes\nfeedback: \nfocus moved: no\n"_s);
+}
+
+void CommandsClipboardTest::generate_answersClicksDuringTheScan()
+{
+    RecordingDesktopServices services;
+    Module1 pasted;
+    Main window(services, pasted);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString wanted;
+    for (int i = 0; i < 3000; ++i)
+        wanted += u"n"_s + QString::number(i) + u".jpg\n"_s;
+    pasted.AppendPastedText(wanted);
+
+    // The user's clicks, one per pass of the event loop, that is one per
+    // located name: Clear at the first, Generate at the second, Copy 1 at the third.
+    QStringList seen;
+    int step = 0;
+    QTimer clicks;
+    clicks.setInterval(0);
+    QObject::connect(&clicks, &QTimer::timeout, &window, [&] {
+        switch (step++) {
+        case 0:
+            window.cmdClear->click();
+            break;
+        case 1:
+            window.cmdGenerate->click(); // over the buffer Clear emptied
+            break;
+        default:
+            window.cmdCopy[0]->click();
+            clicks.stop();
+        }
+        seen.append(window.lblStatus->text() + u" / "_s + window.lblFeedback->text());
+    });
+    clicks.start();
+
+    window.cmdGenerate->click();
+
+    QCOMPARE(seen, (QStringList{u"Located:n0.jpg / Next - select 'Paste'"_s,
+                                u"Located 0 files / Now select 'Copy 1'"_s,
+                                u"Located:n2.jpg / Now Paste into a Watch Filter"_s}));
+    QCOMPARE(window.lblStatus->text(), u"Located 3000 files"_s);
+    QCOMPARE(window.lblFeedback->text(), u"Now select 'Copy 1'"_s);
+    QVERIFY(window.txtOut[0]->toPlainText().startsWith(u"Subject: n0.jpg | n1.jpg | "_s));
+    QVERIFY(window.txtOut[1]->toPlainText().endsWith(u" | n2999.jpg"_s));
+    QCOMPARE(pasted.GetPastedText(), QString());
+    QCOMPARE(window.txtIn->toPlainText(), QString());
+    QVERIFY(services.messages.isEmpty());
 }
 
 int main(int argc, char *argv[])
