@@ -100,8 +100,8 @@ void Main::cmdPaste_Click()
     lblFeedback->setText(QString());
     bool failed = false;
     try {
-        const QString clipboard = services.ClipboardGetText();
-        pasted.AppendPastedText(clipboard);
+        // The clipboard's text is dropped as soon as it is in the buffer.
+        pasted.AppendPastedText(services.ClipboardGetText());
         txtIn->setPlainText(pasted.GetPastedView());
         lblStatus->setText(pasted.IsPastedTruncated() ? PastedTruncated : QString());
     } catch (const ProgramEnding &) {
@@ -128,7 +128,7 @@ void Main::cmdGenerate_Click()
     try {
         located = BuildFilters(pasted.GetPastedText(), sink);
     } catch (...) {
-        // Exit or a close ended the scan: leave the name located last on show.
+        // The scan ended early (Exit, a close, a failure): leave the name located last on show.
         status.flush();
         throw;
     }
