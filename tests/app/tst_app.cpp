@@ -24,6 +24,7 @@ private Q_SLOTS:
     void cleanup();
 
     void start_mapsTitledFixedWindowCentredWithIcon();
+    void start_tellsTheWindowManagerCloseBoxOnlyFixedSizeTaskbar();
     void esc_endsWithStatusZero();
     void close_endsWithStatusZero();
     void closeDuringScan_endsWithoutMessage_data();
@@ -97,6 +98,36 @@ void TestApp::start_mapsTitledFixedWindowCentredWithIcon()
     const auto icons = x->iconSizes(window);
     QVERIFY(std::find(icons.begin(), icons.end(), std::pair(16, 16)) != icons.end());
     QVERIFY(std::find(icons.begin(), icons.end(), std::pair(32, 32)) != icons.end());
+}
+
+void TestApp::start_tellsTheWindowManagerCloseBoxOnlyFixedSizeTaskbar()
+{
+    // WM_NORMAL_HINTS: flags, x, y, width, height, min width/height, max width/height.
+    const std::vector<uint32_t> size = x->property32(window, "WM_NORMAL_HINTS");
+    QVERIFY(size.size() >= 9);
+    constexpr uint32_t MinSize = 16, MaxSize = 32;
+    QVERIFY((size[0] & MinSize) && (size[0] & MaxSize));
+    QCOMPARE(std::vector<uint32_t>(size.begin() + 5, size.begin() + 9),
+             (std::vector<uint32_t>{680, 504, 680, 504}));
+
+    // _MOTIF_WM_HINTS: flags, functions, decorations.
+    const std::vector<uint32_t> motif = x->property32(window, "_MOTIF_WM_HINTS");
+    QVERIFY(motif.size() >= 3);
+    constexpr uint32_t HasFunctions = 1, HasDecorations = 2;
+    constexpr uint32_t FuncAll = 1, FuncMinimize = 8, FuncMaximize = 16, FuncClose = 32;
+    constexpr uint32_t DecorAll = 1, DecorTitle = 8, DecorMenu = 16, DecorMinimize = 32, DecorMaximize = 64;
+    QVERIFY((motif[0] & HasFunctions) && (motif[0] & HasDecorations));
+    QVERIFY(!(motif[1] & (FuncAll | FuncMinimize | FuncMaximize)));
+    QVERIFY(motif[1] & FuncClose);
+    QVERIFY(!(motif[2] & (DecorAll | DecorMinimize | DecorMaximize)));
+    QVERIFY((motif[2] & DecorTitle) && (motif[2] & DecorMenu));
+
+    // An ordinary window of its own gets a taskbar button.
+    QCOMPARE(x->property32(window, "_NET_WM_WINDOW_TYPE"),
+             std::vector<uint32_t>{x->atom("_NET_WM_WINDOW_TYPE_NORMAL")});
+    QVERIFY(x->property32(window, "WM_TRANSIENT_FOR").empty());
+    const std::vector<uint32_t> state = x->property32(window, "_NET_WM_STATE");
+    QVERIFY(std::find(state.begin(), state.end(), x->atom("_NET_WM_STATE_SKIP_TASKBAR")) == state.end());
 }
 
 void TestApp::esc_endsWithStatusZero()

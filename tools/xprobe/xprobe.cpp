@@ -94,6 +94,16 @@ std::vector<std::pair<int, int>> XProbe::iconSizes(xcb_window_t Window)
     return sizes;
 }
 
+std::vector<uint32_t> XProbe::property32(xcb_window_t Window, const char *Name)
+{
+    auto reply = own(xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, Window, atom(Name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+}
+
 bool XProbe::isMappedNamed(xcb_window_t Window, const std::string &Name)
 {
     auto attributes = own(

@@ -39,6 +39,10 @@ public:
     // The sizes of the images in the window's _NET_WM_ICON, which title bars
     // and taskbars show.
     std::vector<std::pair<int, int>> iconSizes(xcb_window_t Window);
+    // A property of 32-bit items (WM_NORMAL_HINTS, _MOTIF_WM_HINTS, ...);
+    // empty when the window has none.
+    std::vector<uint32_t> property32(xcb_window_t Window, const char *Name);
+    xcb_atom_t atom(const char *Name);
     // What the close box does: a WM_DELETE_WINDOW message to the window.
     void requestClose(xcb_window_t Window);
     // Gives Window the keyboard focus (there is no window manager to do it).
@@ -46,7 +50,6 @@ public:
 
 private:
     bool isMappedNamed(xcb_window_t Window, const std::string &Name);
-    xcb_atom_t atom(const char *Name);
 
     xcb_connection_t *conn = nullptr;
     xcb_screen_t *root = nullptr;
