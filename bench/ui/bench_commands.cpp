@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Runs = 5;
+constexpr int Runs = 7;
 
 class CountingSink final : public FilterSink
 {
@@ -102,21 +102,27 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
 
     Pasted.ClearPastedText();
     Pasted.AppendPastedText(text);
-    settle();
-    Services.messages.clear();
-    // The click and the paint of what it left: the copy areas and the final status.
-    const double ui = bestMicroseconds([&Window] {
-        Window.cmdGenerate->click();
-        QCoreApplication::processEvents();
-    });
-    // The share of the copy areas: the same filters written into them and painted.
     CollectingSink collected;
     BuildFilters(text, collected);
-    const double areas = bestMicroseconds([&Window, &collected] {
+    settle();
+    Services.messages.clear();
+    // Generate is timed with the paint of what it left (the copy areas and the
+    // final status); beside it, in turns so that the machine's load hits both
+    // alike, the share of the copy areas: the same filters written and painted.
+    double ui = 1e300;
+    double areas = 1e300;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        Window.cmdGenerate->click();
+        QCoreApplication::processEvents();
+        ui = std::min(ui, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
+        timer.start();
         for (qsizetype slot = 0; slot < collected.filters.size(); ++slot)
             Window.txtOut.at(static_cast<std::size_t>(slot))->setPlainText(collected.filters[slot]);
         QCoreApplication::processEvents();
-    });
+        areas = std::min(areas, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
+    }
     std::printf("Generate, %6d names (%s, %d capacity message(s) per run):\n"
                 "    BuildFilters alone %7.3f us/name, Generate in the window %7.3f us/name\n"
                 "    UI overhead %7.3f us/name: %lld copy areas %7.3f us/name, status line and "
