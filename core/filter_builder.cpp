@@ -10,8 +10,10 @@ namespace {
 // usual scan allocates once.
 constexpr qsizetype PendingCapacity = FilterLimit + 1024;
 
-// The filter being filled. Once the five slots are used its text can never
-// be reported again, so from then on only its length is kept.
+// The filter being filled, written straight into a QString kept at its full
+// capacity; its size is cut to the filter only while a sink looks at it.
+// Once the five slots are used its text can never be reported again, so
+// from then on only its length is kept.
 class PendingFilter
 {
 public:
@@ -19,13 +21,13 @@ public:
 
     void add(QStringView Name)
     {
-        const qsizetype grown = length + (firstName ? 0 : FilterJoiner.size()) + Name.size();
+        const qsizetype joiner = firstName ? 0 : FilterJoiner.size();
+        const qsizetype grown = length + joiner + Name.size();
         if (keepText) {
-            if (grown > text.capacity() || !text.isDetached())
-                text.reserve(std::max(grown, PendingCapacity));
-            if (!firstName)
-                text.append(FilterJoiner);
-            text.append(Name);
+            if (grown > room)
+                grow(grown);
+            std::copy_n(FilterJoiner.utf16(), joiner, out + length);
+            std::copy_n(Name.utf16(), Name.size(), out + length + joiner);
         }
         length = grown;
         firstName = false;
@@ -33,34 +35,101 @@ public:
 
     bool isFull() const { return length > FilterLimit; }
     bool isEmpty() const { return firstName; }
-    const QString &filter() const { return text; }
+
+    const QString &filter()
+    {
+        text.resize(length);
+        room = length;
+        return text;
+    }
 
     void restart()
     {
-        // A sink that kept the finished filter shares this buffer, and a huge
-        // name may have grown it: start a new one then.
-        if (keepText && text.isDetached() && text.capacity() <= 2 * PendingCapacity) {
-            text.truncate(FilterPrefix.size());
-        } else if (keepText) {
-            text = QString();
-            text.reserve(PendingCapacity);
-            text.append(FilterPrefix);
-        }
         length = FilterPrefix.size();
         firstName = true;
+        if (!keepText)
+            return;
+        // A sink that kept the finished filter shares this buffer, and a huge
+        // name may have grown it: start a new one then.
+        if (!text.isDetached() || text.capacity() > 2 * PendingCapacity) {
+            text = QString();
+            text.reserve(PendingCapacity);
+        }
+        open();
+        std::copy_n(FilterPrefix.utf16(), FilterPrefix.size(), out);
     }
 
     void dropText()
     {
         keepText = false;
         text = QString();
+        out = nullptr;
+        room = 0;
     }
 
 private:
+    void grow(qsizetype Needed)
+    {
+        text.resize(length);
+        text.reserve(std::max(Needed, PendingCapacity));
+        open();
+    }
+
+    // Makes the whole capacity writable; the filter's units stay in place.
+    void open()
+    {
+        text.resize(text.capacity());
+        out = reinterpret_cast<char16_t *>(text.data());
+        room = text.size();
+    }
+
     QString text;
+    char16_t *out = nullptr;
+    qsizetype room = 0;
     qsizetype length = 0;
     bool firstName = true;
     bool keepText = true;
+};
+
+} // namespace
+
+namespace {
+
+// What happens at each located name.
+struct NameStep
+{
+    const char16_t *text;
+    FilterSink *sink;
+    PendingFilter *pending;
+    qint32 located = 0;
+    qint16 nextSlot = 0;
+    // All slots used and the pending filter past the limit: from here on
+    // every name only reports, and nothing needs to grow.
+    bool saturated = false;
+
+    void operator()(qsizetype Start, qsizetype End)
+    {
+        const QStringView name(text + Start, End - Start);
+        sink->FileLocated(name);
+        ++located;
+        if (saturated) {
+            sink->CapacityExceeded();
+            return;
+        }
+        pending->add(name);
+        if (!pending->isFull())
+            return;
+        if (nextSlot >= FilterSlots) {
+            saturated = true;
+            sink->CapacityExceeded();
+            return;
+        }
+        sink->FilterFinished(nextSlot, pending->filter());
+        ++nextSlot;
+        if (nextSlot >= FilterSlots)
+            pending->dropText();
+        pending->restart();
+    }
 };
 
 } // namespace
@@ -71,33 +140,11 @@ qint32 BuildFilters(QString Text, FilterSink &Sink)
     // caller's buffer, and the scan goes on over what it had at the start.
     const char16_t *const text = reinterpret_cast<const char16_t *>(Text.constData());
     PendingFilter pending;
-    qint16 nextSlot = 0;
-    qint32 located = 0;
+    const NameStep done = TextScan::forEachName(text, Text.size(), NameStep { text, &Sink, &pending });
 
-    TextScan::forEachName(text, Text.size(), [&](qsizetype Start, qsizetype End) {
-        const QStringView name(text + Start, End - Start);
-        Sink.FileLocated(name);
-        ++located;
-        // Past the limit with all slots used, nothing depends on the pending
-        // filter growing any further.
-        if (!pending.isFull())
-            pending.add(name);
-        if (!pending.isFull())
-            return;
-        if (nextSlot >= FilterSlots) {
-            Sink.CapacityExceeded();
-            return;
-        }
-        Sink.FilterFinished(nextSlot, pending.filter());
-        ++nextSlot;
-        if (nextSlot >= FilterSlots)
-            pending.dropText();
-        pending.restart();
-    });
-
-    if (nextSlot >= FilterSlots)
+    if (done.nextSlot >= FilterSlots)
         Sink.CapacityExceeded();
     else if (!pending.isEmpty())
-        Sink.FilterFinished(nextSlot, pending.filter());
-    return located;
+        Sink.FilterFinished(done.nextSlot, pending.filter());
+    return done.located;
 }

@@ -1,7 +1,8 @@
 // Inner loops of the filter core: lower-casing pasted text and finding the
 // located names in a scanned text. Each comes as a portable scalar version
-// and, on x86-64, an SSE2 version; the plain name picks the best one built
-// in. Both versions are exposed so the tests can hold them against each other.
+// and, on x86-64, an SSE2 version (the baseline); the name scan also has an
+// AVX2 version chosen at run time. The plain names pick the best one; all
+// are exposed so the tests can hold them against each other.
 #pragma once
 
 #include <QChar>
@@ -10,10 +11,18 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define ZORVANE_HAVE_SSE2 1
+#endif
+#if ZORVANE_HAVE_SSE2 && defined(__GNUC__)
+#include <immintrin.h>
+#define ZORVANE_HAVE_AVX2 1
+// BMI and LZCNT come with every AVX2 CPU; lzcnt of zero is defined, which
+// keeps the token-start lookup free of a branch.
+#define ZORVANE_TARGET_AVX2 __attribute__((target("avx2,bmi,bmi2,lzcnt")))
 #endif
 
 namespace TextScan {
@@ -105,12 +114,13 @@ inline bool endsInJpg(const char16_t *end)
 }
 
 // Calls OnName(Start, End) for every token [Start, End) of Text[0, N) that
-// ends in ".jpg" and has a separator at End, in text order. The scan starts
-// at From with the current token beginning at TokenStart, so a vector loop
-// can hand its tail over.
+// ends in ".jpg" and has a separator at End, in text order, and returns
+// OnName. It is held by value, so its state can live in registers across the
+// calls it makes. The scan starts at From with the current token beginning
+// at TokenStart, so a vector loop can hand its tail over.
 template <typename OnName>
-void forEachNameScalar(
-    const char16_t *text, qsizetype n, OnName &&onName, qsizetype from = 0, qsizetype tokenStart = 0)
+OnName forEachNameScalar(
+    const char16_t *text, qsizetype n, OnName onName, qsizetype from = 0, qsizetype tokenStart = 0)
 {
     for (qsizetype p = from; p < n; ++p) {
         if (!isSeparator(text[p]))
@@ -119,6 +129,7 @@ void forEachNameScalar(
             onName(tokenStart, p);
         tokenStart = p + 1;
     }
+    return onName;
 }
 
 #if ZORVANE_HAVE_SSE2
@@ -143,7 +154,7 @@ inline void classify16(const char16_t *p, unsigned &sep, unsigned &g)
 // Same reports as forEachNameScalar. Works on 64 units at a time and stops
 // only at separators that follow a 'g', so tokens that cannot be names cost
 // no branch of their own.
-template <typename OnName> void forEachNameSse2(const char16_t *text, qsizetype n, OnName &&onName)
+template <typename OnName> OnName forEachNameSse2(const char16_t *text, qsizetype n, OnName onName)
 {
     qsizetype tokenStart = 0;
     std::uint64_t carryG = 0;
@@ -165,22 +176,85 @@ template <typename OnName> void forEachNameSse2(const char16_t *text, qsizetype 
             if (end < 4 || !endsInJpg(text + end))
                 continue;
             const std::uint64_t before = sep & ((std::uint64_t(1) << bit) - 1);
-            const qsizetype start = before ? base + (63 - std::countl_zero(before)) + 1 : tokenStart;
-            onName(start, end);
+            const qsizetype inChunk = base + 64 - std::countl_zero(before);
+            onName(before ? inChunk : tokenStart, end);
         }
         if (sep)
-            tokenStart = base + (63 - std::countl_zero(sep)) + 1;
+            tokenStart = base + 64 - std::countl_zero(sep);
     }
-    forEachNameScalar(text, n, onName, base, tokenStart);
+    return forEachNameScalar(text, n, std::move(onName), base, tokenStart);
 }
 #endif
 
-template <typename OnName> void forEachName(const char16_t *text, qsizetype n, OnName &&onName)
+#if ZORVANE_HAVE_AVX2
+inline bool cpuHasAvx2()
 {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
+        && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
+    return has;
+}
+
+namespace Detail {
+
+// classify16 for 32 units.
+ZORVANE_TARGET_AVX2 inline void classify32(const char16_t *p, std::uint32_t &sep, std::uint32_t &g)
+{
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 16));
+    // The pack works per 128-bit lane; put the quarters back in text order.
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+    const __m256i s = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
+            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
+    sep = std::uint32_t(_mm256_movemask_epi8(s));
+    g = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('g'))));
+}
+
+} // namespace Detail
+
+// forEachNameSse2 with AVX2 loads and compares. Only call it when
+// cpuHasAvx2() is true.
+template <typename OnName>
+ZORVANE_TARGET_AVX2 OnName forEachNameAvx2(const char16_t *text, qsizetype n, OnName onName)
+{
+    qsizetype tokenStart = 0;
+    std::uint64_t carryG = 0;
+    qsizetype base = 0;
+    for (; base + 64 <= n; base += 64) {
+        std::uint32_t sep0, g0, sep1, g1;
+        Detail::classify32(text + base, sep0, g0);
+        Detail::classify32(text + base + 32, sep1, g1);
+        const std::uint64_t sep = sep0 | (std::uint64_t(sep1) << 32);
+        const std::uint64_t g = g0 | (std::uint64_t(g1) << 32);
+        std::uint64_t candidates = sep & ((g << 1) | carryG);
+        carryG = g >> 63;
+        while (candidates) {
+            const int bit = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            const qsizetype end = base + bit;
+            if (end < 4 || !endsInJpg(text + end))
+                continue;
+            const std::uint64_t before = sep & ((std::uint64_t(1) << bit) - 1);
+            const qsizetype inChunk = base + 64 - std::countl_zero(before);
+            onName(before ? inChunk : tokenStart, end);
+        }
+        if (sep)
+            tokenStart = base + 64 - std::countl_zero(sep);
+    }
+    return forEachNameScalar(text, n, std::move(onName), base, tokenStart);
+}
+#endif
+
+template <typename OnName> OnName forEachName(const char16_t *text, qsizetype n, OnName onName)
+{
+#if ZORVANE_HAVE_AVX2
+    if (cpuHasAvx2())
+        return forEachNameAvx2(text, n, std::move(onName));
+#endif
 #if ZORVANE_HAVE_SSE2
-    forEachNameSse2(text, n, onName);
+    return forEachNameSse2(text, n, std::move(onName));
 #else
-    forEachNameScalar(text, n, onName);
+    return forEachNameScalar(text, n, std::move(onName));
 #endif
 }
 

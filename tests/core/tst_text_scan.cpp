@@ -78,39 +78,65 @@ class TestTextScan : public QObject
 
 private Q_SLOTS:
     void initTestCase() { qInfo("seed %u", Seed); }
-    void names_fastAndScalarMatchModel();
+    void names_everyPathMatchesModel_data();
+    void names_everyPathMatchesModel();
     void lowerCase_fastAndScalarMatchModel();
 };
 
-void TestTextScan::names_fastAndScalarMatchModel()
+void TestTextScan::names_everyPathMatchesModel_data()
 {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("scalar") << u"scalar"_s;
+    QTest::newRow("sse2") << u"sse2"_s;
+    QTest::newRow("avx2") << u"avx2"_s;
+}
+
+void TestTextScan::names_everyPathMatchesModel()
+{
+    QFETCH(QString, path);
+    using Scan = Spans (*)(const QString &);
+    Scan scan = nullptr;
+    if (path == u"scalar"_s) {
+        scan = [](const QString &T) {
+            return namesBy(T, [](const char16_t *P, qsizetype N, auto &&F) {
+                TextScan::forEachNameScalar(P, N, F);
+            });
+        };
+    }
+#if ZORVANE_HAVE_SSE2
+    if (path == u"sse2"_s) {
+        scan = [](const QString &T) {
+            return namesBy(T, [](const char16_t *P, qsizetype N, auto &&F) {
+                TextScan::forEachNameSse2(P, N, F);
+            });
+        };
+    }
+#endif
+#if ZORVANE_HAVE_AVX2
+    if (path == u"avx2"_s && TextScan::cpuHasAvx2()) {
+        scan = [](const QString &T) {
+            return namesBy(T, [](const char16_t *P, qsizetype N, auto &&F) {
+                TextScan::forEachNameAvx2(P, N, F);
+            });
+        };
+    }
+#endif
+    if (!scan)
+        QSKIP("not built for this CPU, or the CPU lacks it");
+
     QRandomGenerator random(Seed);
     const QList<char16_t> alphabet{ u'.', u'j', u'p', u'g', u'g', u'a', u' ', u' ', u'\n', u'\r',
         u'\t', u'G', u'\u0120', u'\u0167', u'\u010A', u'\u010D', u'\uFF47', u'\u8020' };
     for (int round = 0; round < 4000; ++round) {
         // Cut from inside a longer text so the start is not always aligned.
         const QString whole = randomText(random, alphabet, random.bounded(400) + 8);
-        const qsizetype from = random.bounded(8);
-        const QString text = whole.sliced(from);
+        const QString text = whole.sliced(random.bounded(8));
+        const Spans got = scan(text);
         const Spans model = modelNames(text);
-
-        const auto scalar = [](const char16_t *T, qsizetype N, auto &&F) {
-            TextScan::forEachNameScalar(T, N, F);
-        };
-        QCOMPARE(namesBy(text, scalar), model);
-#if ZORVANE_HAVE_SSE2
-        const auto sse2 = [](const char16_t *T, qsizetype N, auto &&F) {
-            TextScan::forEachNameSse2(T, N, F);
-        };
-        const Spans fast = namesBy(text, sse2);
-        if (fast != model)
+        if (got != model)
             qInfo("round %d: %s", round, qPrintable(text.toHtmlEscaped()));
-        QCOMPARE(fast, model);
-#endif
+        QCOMPARE(got, model);
     }
-#if !ZORVANE_HAVE_SSE2
-    QSKIP("no SSE2 in this build: only the scalar scan was checked");
-#endif
 }
 
 void TestTextScan::lowerCase_fastAndScalarMatchModel()
