@@ -77,17 +77,58 @@ inline void lowerCaseSse2(const char16_t *src, char16_t *dst, qsizetype n)
     const __m128i afterZ = _mm_set1_epi16(u'Z' + 1);
     const __m128i caseBit = _mm_set1_epi16(0x20);
     const __m128i zero = _mm_setzero_si128();
+    const auto lower = [&](__m128i v) {
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
+        return _mm_or_si128(v, _mm_and_si128(upper, caseBit));
+    };
     qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero)) != 0xFFFF) {
-            for (int k = 0; k < 8; ++k)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 8));
+        const __m128i high = _mm_and_si128(_mm_or_si128(a, b), nonAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xFFFF) {
+            for (int k = 0; k < 16; ++k)
                 dst[i + k] = lowerUnit(src[i + k]);
             continue;
         }
-        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i),
-            _mm_or_si128(v, _mm_and_si128(upper, caseBit)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), lower(a));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 8), lower(b));
+    }
+    for (; i < n; ++i)
+        dst[i] = lowerUnit(src[i]);
+}
+#endif
+
+#if ZORVANE_HAVE_AVX2
+inline bool cpuHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
+        && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
+    return has;
+}
+
+// lowerCaseSse2 32 units at a time. Only call it when cpuHasAvx2() is true.
+ZORVANE_TARGET_AVX2 inline void lowerCaseAvx2(const char16_t *src, char16_t *dst, qsizetype n)
+{
+    const __m256i nonAscii = _mm256_set1_epi16(short(0xFF80));
+    const __m256i beforeA = _mm256_set1_epi16(u'A' - 1);
+    const __m256i afterZ = _mm256_set1_epi16(u'Z' + 1);
+    const __m256i caseBit = _mm256_set1_epi16(0x20);
+    qsizetype i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i + 16));
+        if (!_mm256_testz_si256(_mm256_or_si256(a, b), nonAscii)) {
+            for (int k = 0; k < 32; ++k)
+                dst[i + k] = lowerUnit(src[i + k]);
+            continue;
+        }
+        const __m256i upperA = _mm256_and_si256(_mm256_cmpgt_epi16(a, beforeA), _mm256_cmpgt_epi16(afterZ, a));
+        const __m256i upperB = _mm256_and_si256(_mm256_cmpgt_epi16(b, beforeA), _mm256_cmpgt_epi16(afterZ, b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i),
+            _mm256_or_si256(a, _mm256_and_si256(upperA, caseBit)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 16),
+            _mm256_or_si256(b, _mm256_and_si256(upperB, caseBit)));
     }
     for (; i < n; ++i)
         dst[i] = lowerUnit(src[i]);
@@ -96,6 +137,10 @@ inline void lowerCaseSse2(const char16_t *src, char16_t *dst, qsizetype n)
 
 inline void lowerCase(const char16_t *src, char16_t *dst, qsizetype n)
 {
+#if ZORVANE_HAVE_AVX2
+    if (cpuHasAvx2())
+        return lowerCaseAvx2(src, dst, n);
+#endif
 #if ZORVANE_HAVE_SSE2
     lowerCaseSse2(src, dst, n);
 #else
@@ -187,27 +232,27 @@ template <typename OnName> OnName forEachNameSse2(const char16_t *text, qsizetyp
 #endif
 
 #if ZORVANE_HAVE_AVX2
-inline bool cpuHasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
-        && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
-    return has;
-}
-
 namespace Detail {
 
-// classify16 for 32 units.
-ZORVANE_TARGET_AVX2 inline void classify32(const char16_t *p, std::uint32_t &sep, std::uint32_t &g)
+// classify16 for 32 units, with 'p' too: in AVX2 the extra compare is cheap
+// and keeps ".png" and ".jpeg" from stopping the scan.
+struct Masks32
 {
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 16));
+    std::uint32_t sep, p, g;
+};
+
+ZORVANE_TARGET_AVX2 inline Masks32 classify32(const char16_t *text)
+{
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + 16));
     // The pack works per 128-bit lane; put the quarters back in text order.
     const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
     const __m256i s = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
         _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
-    sep = std::uint32_t(_mm256_movemask_epi8(s));
-    g = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('g'))));
+    return { std::uint32_t(_mm256_movemask_epi8(s)),
+        std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('p')))),
+        std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('g')))) };
 }
 
 } // namespace Detail
@@ -218,21 +263,26 @@ template <typename OnName>
 ZORVANE_TARGET_AVX2 OnName forEachNameAvx2(const char16_t *text, qsizetype n, OnName onName)
 {
     qsizetype tokenStart = 0;
-    std::uint64_t carryG = 0;
+    std::uint64_t lastP = 0, lastG = 0;
+    // A name needs four units before its separator.
+    std::uint64_t possible = ~std::uint64_t(0xF);
     qsizetype base = 0;
     for (; base + 64 <= n; base += 64) {
-        std::uint32_t sep0, g0, sep1, g1;
-        Detail::classify32(text + base, sep0, g0);
-        Detail::classify32(text + base + 32, sep1, g1);
-        const std::uint64_t sep = sep0 | (std::uint64_t(sep1) << 32);
-        const std::uint64_t g = g0 | (std::uint64_t(g1) << 32);
-        std::uint64_t candidates = sep & ((g << 1) | carryG);
-        carryG = g >> 63;
+        const Detail::Masks32 m0 = Detail::classify32(text + base);
+        const Detail::Masks32 m1 = Detail::classify32(text + base + 32);
+        const std::uint64_t sep = m0.sep | (std::uint64_t(m1.sep) << 32);
+        const std::uint64_t p = m0.p | (std::uint64_t(m1.p) << 32);
+        const std::uint64_t g = m0.g | (std::uint64_t(m1.g) << 32);
+        std::uint64_t candidates
+            = sep & ((g << 1) | (lastG >> 63)) & ((p << 2) | (lastP >> 62)) & possible;
+        lastP = p;
+        lastG = g;
+        possible = ~std::uint64_t(0);
         while (candidates) {
             const int bit = std::countr_zero(candidates);
             candidates &= candidates - 1;
             const qsizetype end = base + bit;
-            if (end < 4 || !endsInJpg(text + end))
+            if (!endsInJpg(text + end))
                 continue;
             const std::uint64_t before = sep & ((std::uint64_t(1) << bit) - 1);
             const qsizetype inChunk = base + 64 - std::countl_zero(before);

@@ -57,13 +57,15 @@ template <typename Lower> QString lowerBy(const QString &Text, Lower lower)
     return out;
 }
 
-QString randomText(QRandomGenerator &Random, const QList<char16_t> &Alphabet, qsizetype Length)
+// One in AnyUnitOdds units is any unit at all; 0 for none.
+QString randomText(
+    QRandomGenerator &Random, const QList<char16_t> &Alphabet, qsizetype Length, int AnyUnitOdds = 16)
 {
     QString text;
     for (qsizetype i = 0; i < Length; ++i) {
-        // Now and then any unit at all.
-        text.append(Random.bounded(16) == 0 ? QChar(char16_t(Random.bounded(0x10000)))
-                                            : QChar(Alphabet[Random.bounded(Alphabet.size())]));
+        text.append(AnyUnitOdds && Random.bounded(AnyUnitOdds) == 0
+                ? QChar(char16_t(Random.bounded(0x10000)))
+                : QChar(Alphabet[Random.bounded(Alphabet.size())]));
     }
     return text;
 }
@@ -80,7 +82,8 @@ private Q_SLOTS:
     void initTestCase() { qInfo("seed %u", Seed); }
     void names_everyPathMatchesModel_data();
     void names_everyPathMatchesModel();
-    void lowerCase_fastAndScalarMatchModel();
+    void lowerCase_everyPathMatchesModel_data();
+    void lowerCase_everyPathMatchesModel();
 };
 
 void TestTextScan::names_everyPathMatchesModel_data()
@@ -139,8 +142,28 @@ void TestTextScan::names_everyPathMatchesModel()
     }
 }
 
-void TestTextScan::lowerCase_fastAndScalarMatchModel()
+void TestTextScan::lowerCase_everyPathMatchesModel_data()
 {
+    names_everyPathMatchesModel_data();
+}
+
+void TestTextScan::lowerCase_everyPathMatchesModel()
+{
+    QFETCH(QString, path);
+    void (*lower)(const char16_t *, char16_t *, qsizetype) = nullptr;
+    if (path == u"scalar"_s)
+        lower = TextScan::lowerCaseScalar;
+#if ZORVANE_HAVE_SSE2
+    if (path == u"sse2"_s)
+        lower = TextScan::lowerCaseSse2;
+#endif
+#if ZORVANE_HAVE_AVX2
+    if (path == u"avx2"_s && TextScan::cpuHasAvx2())
+        lower = TextScan::lowerCaseAvx2;
+#endif
+    if (!lower)
+        QSKIP("not built for this CPU, or the CPU lacks it");
+
     QRandomGenerator random(Seed + 1);
     QList<char16_t> alphabet;
     for (char16_t c = 0; c < 0x80; ++c)
@@ -149,17 +172,13 @@ void TestTextScan::lowerCase_fastAndScalarMatchModel()
              char16_t(0xD801), char16_t(0xDC00), u'\u0080', u'\u00FF' })
         alphabet.append(c);
     for (int round = 0; round < 4000; ++round) {
-        const QString whole = randomText(random, alphabet, random.bounded(100) + 8);
+        // Mostly ASCII, so whole vector blocks take the fast way too.
+        const bool ascii = round % 2 == 0;
+        QString whole = randomText(random, ascii ? alphabet.first(128) : alphabet,
+            random.bounded(160) + 8, ascii ? 0 : 16);
         const QString text = whole.sliced(random.bounded(8));
-        const QString model = modelLower(text);
-        QCOMPARE(lowerBy(text, TextScan::lowerCaseScalar), model);
-#if ZORVANE_HAVE_SSE2
-        QCOMPARE(lowerBy(text, TextScan::lowerCaseSse2), model);
-#endif
+        QCOMPARE(lowerBy(text, lower), modelLower(text));
     }
-#if !ZORVANE_HAVE_SSE2
-    QSKIP("no SSE2 in this build: only the scalar lower-casing was checked");
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestTextScan)
