@@ -78,7 +78,8 @@ inline void lowerCaseSse2(const char16_t *src, char16_t *dst, qsizetype n)
     const __m128i caseBit = _mm_set1_epi16(0x20);
     const __m128i zero = _mm_setzero_si128();
     const auto lower = [&](__m128i v) {
-        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
+        const __m128i upper
+            = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
         return _mm_or_si128(v, _mm_and_si128(upper, caseBit));
     };
     qsizetype i = 0;
@@ -123,8 +124,10 @@ ZORVANE_TARGET_AVX2 inline void lowerCaseAvx2(const char16_t *src, char16_t *dst
                 dst[i + k] = lowerUnit(src[i + k]);
             continue;
         }
-        const __m256i upperA = _mm256_and_si256(_mm256_cmpgt_epi16(a, beforeA), _mm256_cmpgt_epi16(afterZ, a));
-        const __m256i upperB = _mm256_and_si256(_mm256_cmpgt_epi16(b, beforeA), _mm256_cmpgt_epi16(afterZ, b));
+        const __m256i upperA
+            = _mm256_and_si256(_mm256_cmpgt_epi16(a, beforeA), _mm256_cmpgt_epi16(afterZ, a));
+        const __m256i upperB
+            = _mm256_and_si256(_mm256_cmpgt_epi16(b, beforeA), _mm256_cmpgt_epi16(afterZ, b));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i),
             _mm256_or_si256(a, _mm256_and_si256(upperA, caseBit)));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 16),

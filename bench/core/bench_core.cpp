@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -84,7 +85,8 @@ void CharByCharScan(benchmark::State &State)
     const QString &text = pastedList(bytes);
     for (auto _ : State) {
         qint64 names = 0;
-        TextScan::forEachNameScalar(reinterpret_cast<const char16_t *>(text.constData()), text.size(),
+        TextScan::forEachNameScalar(
+            reinterpret_cast<const char16_t *>(text.constData()), text.size(),
             [&](qsizetype, qsizetype) { ++names; });
         benchmark::DoNotOptimize(names);
     }
@@ -131,11 +133,28 @@ void BuildFilters(benchmark::State &State)
     State.counters["filters"] = double(sink.finished) / double(State.iterations());
 }
 
-// Everything BuildFilters allocates for itself, at its highest.
+// Names of one length, one a line, the worst case for the pending filter:
+// each one that finishes a filter is nearly as long as the filter itself.
+const QString &longNameList(qsizetype Bytes, qsizetype NameLength)
+{
+    static std::map<std::pair<qsizetype, qsizetype>, QString> lists;
+    auto &list = lists[{ Bytes, NameLength }];
+    if (list.isEmpty()) {
+        QString line(NameLength - 4, u'n');
+        line.append(QStringView(u".jpg\n"));
+        while (list.size() < Bytes / qsizetype(sizeof(char16_t)))
+            list += line;
+    }
+    return list;
+}
+
+// Everything BuildFilters allocates for itself, at its highest. Second
+// argument: 0 for the wanted list, else the length of every name.
 void BuildFiltersPeakMemory(benchmark::State &State)
 {
     const qsizetype bytes = State.range(0);
-    const QString &text = pastedList(bytes);
+    const qsizetype nameLength = State.range(1);
+    const QString &text = nameLength ? longNameList(bytes, nameLength) : pastedList(bytes);
     std::int64_t worst = 0;
     for (auto _ : State) {
         CountingSink sink;
@@ -144,7 +163,7 @@ void BuildFiltersPeakMemory(benchmark::State &State)
         benchmark::DoNotOptimize(::BuildFilters(text, sink));
         worst = std::max(worst, MallocCounter::peakBytes() - before);
     }
-    setBytes(State, bytes);
+    State.SetBytesProcessed(State.iterations() * text.size() * qsizetype(sizeof(char16_t)));
     State.counters["peak_extra_KiB"] = double(worst) / 1024.0;
 }
 
@@ -158,6 +177,10 @@ BENCHMARK(CharByCharScan)->Arg(MiB)->Arg(64 * MiB)->Unit(benchmark::kMicrosecond
 BENCHMARK(NameScan)->Arg(MiB)->Arg(64 * MiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AppendPastedText)->Arg(MiB)->Arg(64 * MiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildFilters)->Arg(MiB)->Arg(64 * MiB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BuildFiltersPeakMemory)->Arg(MiB)->Arg(64 * MiB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildFiltersPeakMemory)
+    ->Args({ MiB, 0 })
+    ->Args({ 64 * MiB, 0 })
+    ->Args({ 64 * MiB, 31000 })
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -151,7 +151,8 @@ void TestFilterBuilder::reports_followTheText_data()
     const QString huge = jpgName(300000, u'h');
     QTest::newRow("single huge name")
         << u"a.jpg "_s + huge + u"\n"_s + huge + u"\n"_s
-        << QStringList{ located(u"a.jpg"_s), located(huge), finished(0, prefixed(u"a.jpg | "_s + huge)),
+        << QStringList{ located(u"a.jpg"_s), located(huge),
+               finished(0, prefixed(u"a.jpg | "_s + huge)),
                located(huge), finished(1, prefixed(huge)) }
         << 3;
 

@@ -58,8 +58,8 @@ template <typename Lower> QString lowerBy(const QString &Text, Lower lower)
 }
 
 // One in AnyUnitOdds units is any unit at all; 0 for none.
-QString randomText(
-    QRandomGenerator &Random, const QList<char16_t> &Alphabet, qsizetype Length, int AnyUnitOdds = 16)
+QString randomText(QRandomGenerator &Random, const QList<char16_t> &Alphabet, qsizetype Length,
+    int AnyUnitOdds = 16)
 {
     QString text;
     for (qsizetype i = 0; i < Length; ++i) {
