@@ -72,6 +72,7 @@ class TestFilterBuilder : public QObject
 private Q_SLOTS:
     void reports_followTheText_data();
     void reports_followTheText();
+    void keptFilters_stayAsReported();
     void secondCall_startsAtSlotZero();
     void nestedCall_fromSink_leavesOuterScanAlone();
     void sinkChangingCallersBuffer_scanGoesOnOverStart_data();
@@ -186,6 +187,30 @@ void TestFilterBuilder::reports_followTheText()
         QCOMPARE(reportsOf(QString(shift, u' ') + text, &got), reports);
         QCOMPARE(got, result);
     }
+}
+
+void TestFilterBuilder::keptFilters_stayAsReported()
+{
+    // A sink that keeps the QString it was given shares the builder's
+    // buffer; the next filters must not write into it.
+    struct KeepingSink : FilterSink
+    {
+        QStringList kept, copies;
+        void FileLocated(QStringView) override { }
+        void FilterFinished(qint16, const QString &Filter) override
+        {
+            kept.append(Filter);
+            copies.append(QString(Filter.constData(), Filter.size()));
+        }
+        void CapacityExceeded() override { }
+    } sink;
+
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"n%1.jpg\n"_s.arg(i % 10);
+    QCOMPARE(BuildFilters(text, sink), 20000);
+    QCOMPARE(sink.kept.size(), 5);
+    QCOMPARE(sink.kept, sink.copies);
 }
 
 void TestFilterBuilder::secondCall_startsAtSlotZero()
