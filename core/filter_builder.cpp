@@ -91,10 +91,6 @@ private:
     bool keepText = true;
 };
 
-} // namespace
-
-namespace {
-
 // What happens at each located name.
 struct NameStep
 {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define ZORVANE_HAVE_SSE2 1
 #endif
