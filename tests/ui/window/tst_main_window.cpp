@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -224,6 +225,13 @@ void TestMainWindow::window_defaultFontSystemColoursBlueGuidance()
         QVERIFY2(!w->testAttribute(Qt::WA_SetFont), qPrintable(w->objectName()));
         if (w != window->lblFeedback)
             QVERIFY2(!w->testAttribute(Qt::WA_SetPalette), qPrintable(w->objectName()));
+    }
+    // Text boxes keep the default font and only skip shaping that Latin text does not need.
+    for (QPlainTextEdit *box : window->findChildren<QPlainTextEdit *>()) {
+        const QFont font = box->document()->defaultFont();
+        QCOMPARE(font.family(), box->font().family());
+        QCOMPARE(font.pointSizeF(), box->font().pointSizeF());
+        QVERIFY(font.styleStrategy() & QFont::PreferNoShaping);
     }
     const QColor blue(0, 0, 255);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
