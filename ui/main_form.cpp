@@ -117,6 +117,13 @@ QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index = -1)
     return b;
 }
 
+void makeBlue(QLabel &Label)
+{
+    QPalette palette = Label.palette();
+    palette.setColor(QPalette::WindowText, FeedbackBlue);
+    Label.setPalette(palette);
+}
+
 QLabel *label(QWidget &Parent, const ControlRow &Row)
 {
     auto *l = new QLabel(QString::fromUtf16(Row.text), &Parent);
@@ -169,9 +176,7 @@ void Main::buildControls()
     for (int i = 0; i < CopySlots; ++i)
         txtOut[i] = textBox(*this, txtOutRows[i], i);
     lblFeedback = label(*this, lblFeedbackRow);
-    QPalette palette = lblFeedback->palette();
-    palette.setColor(QPalette::WindowText, FeedbackBlue);
-    lblFeedback->setPalette(palette);
+    makeBlue(*lblFeedback);
 
     // Tab order follows the table; labels never take the focus.
     QList<QWidget *> order{txtIn, cmdPaste, cmdClear, cmdGenerate};
@@ -184,38 +189,32 @@ void Main::buildControls()
 
 void Main::connectHandlers()
 {
-    const auto bind = [this](QPushButton *Button, void (Main::*Handler)()) {
-        connect(Button, &QPushButton::clicked, this,
-                [this, Handler] {
-                    RunGuarded(services, [this, Handler] {
-                        enterHandler();
-                        (this->*Handler)();
-                    });
-                });
+    const auto bind = [this](QPushButton *Button, std::function<void()> Handler) {
+        connect(Button, &QPushButton::clicked, this, [this, Handler] { runHandler(Handler); });
     };
-    bind(cmdPaste, &Main::cmdPaste_Click);
-    bind(cmdClear, &Main::cmdClear_Click);
-    bind(cmdGenerate, &Main::cmdGenerate_Click);
-    bind(cmdAbout, &Main::cmdAbout_Click);
-    bind(cmdExit, &Main::cmdExit_Click);
+    bind(cmdPaste, [this] { cmdPaste_Click(); });
+    bind(cmdClear, [this] { cmdClear_Click(); });
+    bind(cmdGenerate, [this] { cmdGenerate_Click(); });
+    bind(cmdAbout, [this] { cmdAbout_Click(); });
+    bind(cmdExit, [this] { cmdExit_Click(); });
     for (int i = 0; i < CopySlots; ++i) {
         const auto index = static_cast<qint16>(i);
-        connect(cmdCopy[i], &QPushButton::clicked, this,
-                [this, index] {
-                    RunGuarded(services, [this, index] {
-                        enterHandler();
-                        cmdCopy_Click(index);
-                    });
-                });
+        bind(cmdCopy[i], [this, index] { cmdCopy_Click(index); });
     }
+}
+
+void Main::runHandler(const std::function<void()> &Handler)
+{
+    RunGuarded(services, [this, &Handler] {
+        enterHandler();
+        Handler();
+    });
 }
 
 void Main::setFeedback(const QString &Text)
 {
     lblFeedback->setText(Text);
-    QPalette palette = lblFeedback->palette();
-    palette.setColor(QPalette::WindowText, FeedbackBlue);
-    lblFeedback->setPalette(palette);
+    makeBlue(*lblFeedback);
 }
 
 void Main::cmdExit_Click()
@@ -228,8 +227,5 @@ void Main::closeEvent(QCloseEvent *Event)
     // Closing the window ends the program, also while Generate is pumping
     // events: its next pump sees the end and the scan stops.
     Event->accept();
-    RunGuarded(services, [this] {
-        enterHandler();
-        services.EndProgram();
-    });
+    runHandler([this] { services.EndProgram(); });
 }

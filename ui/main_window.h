@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class DesktopServices;
 class Module1;
@@ -53,8 +54,9 @@ private:
     void connectHandlers();
     void installKeyboard();
     void setFeedback(const QString &Text);
-    // Every button handler starts here: it flushes the status line of a
-    // Generate whose pump the handler runs in.
+    // Every button handler and a close run through here, guarded.
+    void runHandler(const std::function<void()> &Handler);
+    // Flushes the status line of a Generate whose pump the handler runs in.
     void enterHandler();
 
     StatusThrottle *scanStatus = nullptr; // the innermost running Generate's
