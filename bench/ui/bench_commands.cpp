@@ -2,6 +2,7 @@
 // README). Prints microseconds per located name for Generate beside
 // BuildFilters alone on the same text, and the time of a Paste of a 20 MB
 // text put on the clipboard by another process.
+#include "clipboard_owner.h"
 #include "filter_builder.h"
 #include "main_window.h"
 #include "module1.h"
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,14 +158,11 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.size())
             return 1;
     }
-    QProcess owner;
-    owner.start(Helper, {u"set"_s, path});
-    if (!owner.waitForStarted()
-        || !QTest::qWaitFor([&owner] { return owner.canReadLine(); }, 60000)) {
+    ClipboardOwner owner(Helper, 60000);
+    if (!owner.start(path)) {
         std::printf("the clipboard helper did not start\n");
         return 1;
     }
-    owner.readLine();
 
     double best = 1e300;
     for (int i = 0; i < Runs; ++i) {
@@ -188,9 +185,6 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
     std::printf("Paste of 20 MB through the clipboard: %.1f ms (the clipboard transfer alone: %.1f ms)\n",
                 best, transfer);
 
-    owner.closeWriteChannel();
-    if (!QTest::qWaitFor([&owner] { return owner.state() == QProcess::NotRunning; }, 10000))
-        owner.kill();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // process on the other side: it puts the wanted list there and reads every
 // filter back. Also Paste running out of address space for real, in a child
 // process with a lowered limit.
+#include "clipboard_owner.h"
 #include "main_window.h"
 #include "module1.h"
 #include "recording_desktop_services.h"
@@ -42,40 +43,6 @@ bool writeFile(const QString &Path, const QString &Text)
     QFile file(Path);
     return file.open(QIODevice::WriteOnly) && file.write(Text.toUtf8()) >= 0;
 }
-
-// A helper process that owns the clipboard until it is stopped.
-class ClipboardOwner
-{
-public:
-    ~ClipboardOwner() { stop(); }
-
-    bool start(const QString &Path, int Repeat = 1)
-    {
-        process.start(Helper, {u"set"_s, Path, QString::number(Repeat)});
-        // Events go on while waiting: whoever owned the clipboard may be asked for it.
-        return process.waitForStarted(WaitMs)
-               && QTest::qWaitFor(
-                   [this] {
-                       return process.canReadLine() || process.state() == QProcess::NotRunning;
-                   },
-                   WaitMs)
-               && process.readLine().trimmed() == "ready";
-    }
-
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.closeWriteChannel();
-        if (!QTest::qWaitFor([this] { return process.state() == QProcess::NotRunning; }, WaitMs)) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-private:
-    QProcess process;
-};
 
 // Reads the clipboard from another process while this one keeps serving it.
 QString readClipboard()
@@ -170,7 +137,7 @@ void CommandsClipboardTest::pasteGenerateCopy_roundTripThroughTheClipboard()
 
     const QString path = dir.filePath(u"wanted.txt"_s);
     QVERIFY(writeFile(path, wanted));
-    ClipboardOwner owner;
+    ClipboardOwner owner(Helper, WaitMs);
     QVERIFY(owner.start(path));
 
     RecordingDesktopServices services;
@@ -203,7 +170,7 @@ void CommandsClipboardTest::pasteOutOfAddressSpace_showsPasteMessage()
     // About 16 million characters on the clipboard.
     const QString path = dir.filePath(u"large.txt"_s);
     QVERIFY(writeFile(path, u"IMG_0001.JPG\r\n"_s.repeated(75000)));
-    ClipboardOwner owner;
+    ClipboardOwner owner(Helper, WaitMs);
     QVERIFY(owner.start(path, 16));
 
     QProcess child;
