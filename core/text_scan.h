@@ -18,6 +18,7 @@
 #define ZORVANE_HAVE_SSE2 1
 #endif
 #if ZORVANE_HAVE_SSE2 && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define ZORVANE_HAVE_AVX2 1
 // BMI and LZCNT come with every AVX2 CPU; lzcnt of zero is defined, which
@@ -101,10 +102,17 @@ inline void lowerCaseSse2(const char16_t *src, char16_t *dst, qsizetype n)
 #endif
 
 #if ZORVANE_HAVE_AVX2
+// LZCNT straight from CPUID: clang's __builtin_cpu_supports does not know it.
+inline bool cpuHasLzcnt()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & bit_LZCNT);
+}
+
 inline bool cpuHasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
-        && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
+        && __builtin_cpu_supports("bmi2") && cpuHasLzcnt();
     return has;
 }
 
