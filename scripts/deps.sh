@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev              # benchmarks
     xvfb xauth x11-utils xdotool  # tests that need a real X server
     libxcb1-dev                   # tests, benchmark and screenshot look at the window from outside
+    clang-14 libclang-rt-14-dev libfuzzer-14-dev  # the filter core fuzzer (scripts/fuzz)
 )
 
 missing=()

@@ -1,0 +1,105 @@
+// A plain model of the pasted-text buffer and the watch filter builder,
+// written straight from their rules one character at a time, with none of
+// the real code's shortcuts, for tests to hold the real ones against.
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace FilterModel {
+
+inline constexpr qsizetype ViewLimit = 32000;
+inline constexpr qsizetype Limit = 32000;
+inline constexpr int Slots = 5;
+inline const QString Prefix = QStringLiteral("Subject: ");
+inline const QString Joiner = QStringLiteral(" | ");
+inline const QString Suffix = QStringLiteral(".jpg");
+
+// A to Z become a to z; every other unit keeps its place and becomes its
+// simple lower-case mapping when that is one unit (U+0130's is 'i').
+// Surrogates, lone or paired, pass unchanged.
+inline char16_t lower(char16_t C)
+{
+    if (C >= u'A' && C <= u'Z')
+        return char16_t(C - u'A' + u'a');
+    if (C < 0x80 || (C >= 0xD800 && C <= 0xDFFF))
+        return C;
+    if (C == 0x0130)
+        return u'i';
+    const char32_t mapped = QChar::toLower(char32_t(C));
+    return mapped <= 0xFFFF ? char16_t(mapped) : C;
+}
+
+inline QString lowered(QStringView Text)
+{
+    QString out(Text.size(), Qt::Uninitialized);
+    const char16_t *in = Text.utf16();
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        to[i] = lower(in[i]);
+    return out;
+}
+
+inline bool isSeparator(char16_t C)
+{
+    return C == u' ' || C == u'\n' || C == u'\r';
+}
+
+struct Report
+{
+    enum Kind { Located, Finished, Capacity };
+    Kind kind;
+    int slot = -1;
+    QString text; // the name or the filter
+
+    bool operator==(const Report &) const = default;
+};
+
+// The builder's steps as written: token by token, the pending filter as
+// plain text.
+inline qint32 buildFilters(QStringView Text, std::vector<Report> &Out)
+{
+    qsizetype tokenStart = 0; // the current token is Text[tokenStart, p)
+    QString pending = Prefix;
+    bool firstName = true;
+    int nextSlot = 0;
+    qint32 located = 0;
+    const char16_t *text = Text.utf16();
+    for (qsizetype p = 0; p < Text.size(); ++p) {
+        if (!isSeparator(text[p]))
+            continue;
+        const QStringView token = Text.mid(tokenStart, p - tokenStart);
+        tokenStart = p + 1;
+        if (token.size() >= 4 && token.endsWith(Suffix, Qt::CaseSensitive)) {
+            Out.push_back({Report::Located, -1, token.toString()});
+            ++located;
+            if (firstName) {
+                pending += token;
+                firstName = false;
+            } else {
+                pending += Joiner;
+                pending += token;
+            }
+            if (pending.size() > Limit) {
+                if (nextSlot >= Slots) {
+                    Out.push_back({Report::Capacity, -1, {}});
+                } else {
+                    Out.push_back({Report::Finished, nextSlot, pending});
+                    pending = Prefix;
+                    firstName = true;
+                    ++nextSlot;
+                }
+            }
+        }
+    }
+    if (nextSlot >= Slots)
+        Out.push_back({Report::Capacity, -1, {}});
+    else if (pending != Prefix)
+        Out.push_back({Report::Finished, nextSlot, pending});
+    return located;
+}
+
+} // namespace FilterModel
