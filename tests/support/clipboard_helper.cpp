@@ -7,6 +7,10 @@
 //       "ready" once it owns it and serves it until its standard input closes
 //   zorvane_clipboard_helper get
 //       prints the clipboard's text as UTF-8
+//   zorvane_clipboard_helper serve
+//       reads file names from standard input, one a line; for each, owns the
+//       clipboard with that file's UTF-8 text and prints "ready"; ends when
+//       standard input closes
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -53,6 +57,37 @@ int set(QGuiApplication &App, const QString &Path, int Repeat)
     return App.exec();
 }
 
+int serve(QGuiApplication &App)
+{
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &App, [&] {
+        char chunk[4096];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0) {
+            input.setEnabled(false);
+            App.quit();
+            return;
+        }
+        pending.append(chunk, got);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString path = QString::fromLocal8Bit(pending.left(end));
+            pending.remove(0, end + 1);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+                continue;
+            }
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()),
+                                                  QClipboard::Clipboard);
+            std::puts("ready");
+            std::fflush(stdout);
+        }
+    });
+    return App.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -61,8 +96,10 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 2 && args[1] == u"get"_s)
         return get();
+    if (args.size() == 2 && args[1] == u"serve"_s)
+        return serve(app);
     if ((args.size() == 3 || args.size() == 4) && args[1] == u"set"_s)
         return set(app, args[2], args.size() == 4 ? args[3].toInt() : 1);
-    std::fprintf(stderr, "usage: zorvane_clipboard_helper set FILE [REPEAT] | get\n");
+    std::fprintf(stderr, "usage: zorvane_clipboard_helper set FILE [REPEAT] | get | serve\n");
     return 1;
 }

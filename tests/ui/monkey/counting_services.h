@@ -1,0 +1,68 @@
+// The real desktop services, passed straight through, counting how deep the
+// program is inside Generate's pumps, message boxes and modal windows and
+// keeping every message shown: the monkey learns from it when no handler is
+// running, and which messages the program showed.
+#pragma once
+
+#include "desktop_services.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+class CountingServices final : public DesktopServices
+{
+public:
+    explicit CountingServices(DesktopServices &Real) : real(Real) {}
+
+    int pumpDepth = 0;  // nested pumps: one per Generate scan in progress
+    int modalDepth = 0; // message boxes and modal windows up
+    int maxPumpDepth = 0;
+    long pumps = 0;
+    QStringList messages;
+
+    bool idle() const { return pumpDepth == 0 && modalDepth == 0; }
+
+    QString ClipboardGetText() override { return real.ClipboardGetText(); }
+    void ClipboardSetText(const QString &Text) override { real.ClipboardSetText(Text); }
+    void ShowMessage(const QString &Text) override
+    {
+        messages.append(Text);
+        const Depth d(modalDepth);
+        real.ShowMessage(Text);
+    }
+    void PumpEvents() override
+    {
+        ++pumps;
+        const Depth d(pumpDepth);
+        maxPumpDepth = std::max(maxPumpDepth, pumpDepth);
+        real.PumpEvents();
+    }
+    void ShowModal(QWidget &Window) override
+    {
+        const Depth d(modalDepth);
+        real.ShowModal(Window);
+    }
+    void CloseWindow(QWidget &Window) override { real.CloseWindow(Window); }
+    [[noreturn]] void EndProgram() override
+    {
+        real.EndProgram();
+        throw ProgramEnding{}; // not reached: the real one throws it already
+    }
+    bool IsEnding() const override { return real.IsEnding(); }
+    QString AppTitle() override { return real.AppTitle(); }
+    AppVersionNumbers AppVersion() override { return real.AppVersion(); }
+    void LaunchProgram(const QString &Path) override { real.LaunchProgram(Path); }
+    bool FileExists(const QString &Path) override { return real.FileExists(Path); }
+
+private:
+    // Also unwinds when ProgramEnding passes through.
+    struct Depth
+    {
+        explicit Depth(int &D) : d(++D) {}
+        ~Depth() { --d; }
+        int &d;
+    };
+
+    DesktopServices &real;
+};
