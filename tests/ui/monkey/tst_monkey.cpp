@@ -175,15 +175,15 @@ private:
     {
         switch (P) {
         case Press::Paste:
-            return click(window.cmdPaste);
+            return click(findButton(u"cmdPaste"_s));
         case Press::Generate:
-            return click(window.cmdGenerate);
+            return click(findButton(u"cmdGenerate"_s));
         case Press::Copy:
-            return click(window.cmdCopy[random.bounded(Main::CopySlots)]);
+            return click(findButton(u"cmdCopy"_s, int(random.bounded(Main::CopySlots))));
         case Press::Clear:
-            return click(window.cmdClear);
+            return click(findButton(u"cmdClear"_s));
         case Press::About:
-            return click(window.cmdAbout);
+            return click(findButton(u"cmdAbout"_s));
         case Press::OK:
             return click(findButton(u"cmdOK"_s));
         case Press::SysInfo:
