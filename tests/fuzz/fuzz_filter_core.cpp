@@ -115,16 +115,17 @@ struct Buffer
             while (at < text.size() && at < model.size() && text[at] == model[at])
                 ++at;
             fail("the buffer holds the lower-cased appends since the last clear",
-                u"%1 units, model %2; first difference at %3: %4 against %5"_s.arg(text.size())
-                    .arg(model.size()).arg(at)
-                    .arg(at < text.size() ? text[at].unicode() : -1)
-                    .arg(at < model.size() ? model[at].unicode() : -1));
+                 u"%1 units, model %2; first difference at %3: %4 against %5"_s.arg(text.size())
+                     .arg(model.size())
+                     .arg(at)
+                     .arg(at < text.size() ? text[at].unicode() : -1)
+                     .arg(at < model.size() ? model[at].unicode() : -1));
         }
         check(real.GetPastedView() == QStringView(model).left(FilterModel::ViewLimit),
-            "the view is the first 32000 units");
+              "the view is the first 32000 units");
         check(real.IsPastedTruncated() == (model.size() > FilterModel::ViewLimit),
-            "truncated exactly when longer than 32000 units",
-            [&] { return u"%1 units"_s.arg(model.size()); });
+              "truncated exactly when longer than 32000 units",
+              [&] { return u"%1 units"_s.arg(model.size()); });
     }
 };
 
@@ -144,8 +145,8 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
 {
     qint32 located = 0;
     int nextSlot = 0;
-    QStringList run;       // names since the last finished filter
-    qsizetype tail = 0;    // length "Subject: " + run once all slots are used
+    QStringList run; // names since the last finished filter
+    qsizetype tail = 0; // length "Subject: " + run once all slots are used
     bool tailFull = false; // that tail has passed 32000
     for (std::size_t i = 0; i < Got.size(); ++i) {
         const Report &r = Got[i];
@@ -153,8 +154,7 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
         const auto where = [&] { return u"report %1: "_s.arg(i) + describe(r); };
         switch (r.kind) {
         case Report::Located: {
-            check(isName(r.text), "a located name ends in \".jpg\" and holds no space, LF or CR",
-                where);
+            check(isName(r.text), "a located name ends in \".jpg\" and holds no space, LF or CR", where);
             ++located;
             run.append(r.text);
             if (nextSlot == FilterModel::Slots) {
@@ -164,54 +164,52 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
                 const bool capacityNext = !last && Got[i + 1].kind == Report::Capacity;
                 const bool closingNext = i + 2 == Got.size();
                 check(tailFull ? capacityNext && !closingNext : !capacityNext || closingNext,
-                    "with all slots used, CapacityExceeded follows a name exactly once the "
-                    "pending filter has passed 32000",
-                    where);
+                      "with all slots used, CapacityExceeded follows a name exactly once the "
+                      "pending filter has passed 32000",
+                      where);
             }
             break;
         }
         case Report::Finished: {
             check(r.slot == nextSlot && nextSlot < FilterModel::Slots,
-                "slots come in order from 0, none left out, none past 4", where);
+                  "slots come in order from 0, none left out, none past 4", where);
             ++nextSlot;
             check(r.text.startsWith(FilterModel::Prefix), "a filter begins \"Subject: \"", where);
             check(r.text.mid(FilterModel::Prefix.size()) == run.join(FilterModel::Joiner),
-                "a filter is its run's located names joined by \" | \"", where);
+                  "a filter is its run's located names joined by \" | \"", where);
             const bool afterScan = last && r.text.size() <= FilterModel::Limit;
             if (!afterScan) {
                 check(r.text.size() > FilterModel::Limit,
-                    "a filter finished during the scan is longer than 32000", where);
+                      "a filter finished during the scan is longer than 32000", where);
                 check(i > 0 && Got[i - 1].kind == Report::Located && !run.isEmpty()
-                        && Got[i - 1].text == run.last(),
-                    "a filter finished during the scan comes right after its last name", where);
+                          && Got[i - 1].text == run.last(),
+                      "a filter finished during the scan comes right after its last name", where);
                 const qsizetype without = run.size() == 1
                     ? FilterModel::Prefix.size()
                     : r.text.size() - FilterModel::Joiner.size() - run.last().size();
                 check(without <= FilterModel::Limit,
-                    "without its last name a filter finished during the scan is at most 32000",
-                    where);
+                      "without its last name a filter finished during the scan is at most 32000", where);
             }
             run.clear();
             break;
         }
         case Report::Capacity:
-            check(nextSlot == FilterModel::Slots, "CapacityExceeded only once all slots are used",
-                where);
+            check(nextSlot == FilterModel::Slots, "CapacityExceeded only once all slots are used", where);
             check(last || (i > 0 && Got[i - 1].kind == Report::Located),
-                "CapacityExceeded follows a name, or ends the call", where);
+                  "CapacityExceeded follows a name, or ends the call", where);
             break;
         }
     }
     // Slot 4 may also be the filter finished after the scan, which uses up
     // no slot that a later name could have wanted.
-    const bool closingFilter = !Got.empty() && Got.back().kind == Report::Finished
-        && Got.back().text.size() <= FilterModel::Limit;
+    const bool closingFilter
+        = !Got.empty() && Got.back().kind == Report::Finished && Got.back().text.size() <= FilterModel::Limit;
     check((nextSlot == FilterModel::Slots && !closingFilter)
-            == (!Got.empty() && Got.back().kind == Report::Capacity),
-        "the call ends with CapacityExceeded exactly when five filters were finished during "
-        "the scan");
+              == (!Got.empty() && Got.back().kind == Report::Capacity),
+          "the call ends with CapacityExceeded exactly when five filters were finished during "
+          "the scan");
     check(Result == located, "the result is the number of FileLocated reports",
-        [&] { return u"%1 against %2"_s.arg(Result).arg(located); });
+          [&] { return u"%1 against %2"_s.arg(Result).arg(located); });
 }
 
 class Run;
@@ -223,11 +221,10 @@ class CheckingSink final : public FilterSink
 public:
     CheckingSink(Buffer &B, const std::vector<FuzzInput::Step> &A, int Depth)
         : buffer(B), actions(A), depth(Depth)
-    {
-    }
+    { }
 
     std::vector<Report> got;
-    std::vector<QString> kept;     // the filters as the sink was handed them
+    std::vector<QString> kept; // the filters as the sink was handed them
     std::vector<QString> keptCopy; // deep copies, to see the kept ones stay
 
     void FileLocated(QStringView Name) override
@@ -299,14 +296,15 @@ void build(Buffer &B, const std::vector<FuzzInput::Step> &Actions, int Depth)
     Checking = &sink.got;
     checkProperties(sink.got, result);
     for (std::size_t i = 0; i < sink.got.size() && i < want.size(); ++i)
-        check(sink.got[i] == want[i], "the reports follow the text as it was at the start",
-            [&] { return u"report %1: %2, model %3"_s.arg(i).arg(describe(sink.got[i]), describe(want[i])); });
+        check(sink.got[i] == want[i], "the reports follow the text as it was at the start", [&] {
+            return u"report %1: %2, model %3"_s.arg(i).arg(describe(sink.got[i]), describe(want[i]));
+        });
     check(sink.got.size() == want.size(), "as many reports as the model gives",
-        [&] { return u"%1 against %2"_s.arg(sink.got.size()).arg(want.size()); });
+          [&] { return u"%1 against %2"_s.arg(sink.got.size()).arg(want.size()); });
     check(result == wantResult, "the result is the model's");
     for (std::size_t i = 0; i < sink.kept.size(); ++i)
         check(sink.kept[i] == sink.keptCopy[i], "a filter the sink keeps stays as reported",
-            [&] { return u"slot %1"_s.arg(i); });
+              [&] { return u"slot %1"_s.arg(i); });
     Checking = nullptr;
 }
 

@@ -41,14 +41,14 @@ inline constexpr int MaxActions = 64;
 struct Step
 {
     enum Kind { Append, Clear, Build, NestedBuild } kind;
-    QString text;  // Append
-    int at = -1;   // for a sink's action: the report it follows
+    QString text; // Append
+    int at = -1; // for a sink's action: the report it follows
 };
 
 class Reader
 {
 public:
-    Reader(const std::uint8_t *Data, std::size_t Size) : data(Data), size(Size) {}
+    Reader(const std::uint8_t *Data, std::size_t Size) : data(Data), size(Size) { }
     bool atEnd() const { return pos >= size; }
     std::uint8_t u8() { return pos < size ? data[pos++] : 0; }
     std::uint16_t u16()
@@ -166,10 +166,7 @@ public:
         bytes.push_back(char(V));
         return *this;
     }
-    Writer &u16(std::uint16_t V)
-    {
-        return u8(std::uint8_t(V & 0xFF)).u8(std::uint8_t(V >> 8));
-    }
+    Writer &u16(std::uint16_t V) { return u8(std::uint8_t(V & 0xFF)).u8(std::uint8_t(V >> 8)); }
     Writer &units(std::u16string_view Text)
     {
         op(AppendUnits).u8(std::uint8_t(Text.size()));
@@ -194,10 +191,7 @@ public:
     {
         return op(AppendNames).nameOperands(Count, Length, Fill, Flags);
     }
-    Writer &onReport(int At, std::uint8_t Act)
-    {
-        return op(OnReport).u16(std::uint16_t(At)).u8(Act);
-    }
+    Writer &onReport(int At, std::uint8_t Act) { return op(OnReport).u16(std::uint16_t(At)).u8(Act); }
 };
 
 } // namespace FuzzInput

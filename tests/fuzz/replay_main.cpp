@@ -35,9 +35,9 @@ int main(int argc, char *argv[])
             std::fflush(stdout);
             Stats = {};
             LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                std::size_t(bytes.size()));
-            std::printf("%ld builds, %ld names, %ld filters, %ld capacity, %ld sink actions\n",
-                Stats.builds, Stats.located, Stats.filters, Stats.capacity, Stats.actions);
+                                   std::size_t(bytes.size()));
+            std::printf("%ld builds, %ld names, %ld filters, %ld capacity, %ld sink actions\n", Stats.builds,
+                        Stats.located, Stats.filters, Stats.capacity, Stats.actions);
             ++inputs;
         }
     }

@@ -27,13 +27,15 @@ std::vector<std::pair<const char *, Writer>> seeds()
     add("lone-name-bare", Writer().appendLatin1("a.jpg"));
     add("crlf", Writer().appendLatin1("a.jpg\r\nb.jpg\r\n"));
     add("upper-case", Writer().appendLatin1("Holiday 01.JPG a.Jpg "));
-    add("look-alikes", Writer().appendLatin1(
-        ".jpg a.jpg.jpg a.jpeg a.jpg2 [a].jpg (a.jpg) a.jpg, a\tb.jpg my photo.jpg jpg "));
+    add("look-alikes",
+        Writer().appendLatin1(
+            ".jpg a.jpg.jpg a.jpeg a.jpg2 [a].jpg (a.jpg) a.jpg, a\tb.jpg my photo.jpg jpg "));
     add("appends-run-together", Writer().appendLatin1("a.jpg").appendLatin1("b.jpg "));
     add("empty-append", Writer().appendLatin1("").appendLatin1("a.jpg "));
     // Lone surrogates, NUL, a pair, letters whose lower case is ASCII.
-    add("units", Writer().units(u"\xD800.JPG \0x.jpg\r\u0130.JPG\n\xDC00 \u00C9\u0391.JPG "
-                               u"\xD83D\xDE00.jpg \uFF47.jpg \u212A.jpg\t "sv));
+    add("units",
+        Writer().units(u"\xD800.JPG \0x.jpg\r\u0130.JPG\n\xDC00 \u00C9\u0391.JPG "
+                       u"\xD83D\xDE00.jpg \uFF47.jpg \u212A.jpg\t "sv));
     add("view-32000", Writer().appendNames(1, 31999, 'v', 8).appendLatin1("Q"));
     add("view-32001", Writer().appendNames(1, 31999, 'v', 8).appendLatin1("QR"));
     add("view-two-appends", Writer().appendNames(1, 20000, 'a').appendNames(1, 20000, 'b'));
@@ -55,11 +57,18 @@ std::vector<std::pair<const char *, Writer>> seeds()
     add("sink-appends-names",
         Writer().appendNames(6, 20000).onReport(2, ActAppendNames).nameOperands(9, 15000, 'n', 0));
     add("sink-nested-build",
-        Writer().appendNames(12, 20000).onReport(4, ActNestedBuild).onReport(5, ActClear)
+        Writer()
+            .appendNames(12, 20000)
+            .onReport(4, ActNestedBuild)
+            .onReport(5, ActClear)
             .onReport(6, ActNestedBuild));
     add("sink-acts-when-full",
-        Writer().appendNames(14, 20000).onReport(11, ActClear).onReport(12, ActNestedBuild)
-            .onReport(13, ActAppendLatin1).latin1("late.jpg "));
+        Writer()
+            .appendNames(14, 20000)
+            .onReport(11, ActClear)
+            .onReport(12, ActNestedBuild)
+            .onReport(13, ActAppendLatin1)
+            .latin1("late.jpg "));
     return s;
 }
 
@@ -71,8 +80,7 @@ int WriteSeeds(const QString &Dir)
     for (const auto &[name, writer] : seeds()) {
         QFile file(QDir(Dir).filePath(QString::fromLatin1(name)));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(writer.bytes.data(), qint64(writer.bytes.size()))
-                   != qint64(writer.bytes.size())) {
+            || file.write(writer.bytes.data(), qint64(writer.bytes.size())) != qint64(writer.bytes.size())) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
             return 2;
         }

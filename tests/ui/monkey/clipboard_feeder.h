@@ -13,7 +13,7 @@
 class ClipboardFeeder
 {
 public:
-    explicit ClipboardFeeder(const QString &Helper) : helper(Helper) {}
+    explicit ClipboardFeeder(const QString &Helper) : helper(Helper) { }
     ~ClipboardFeeder() { stop(); }
     ClipboardFeeder(const ClipboardFeeder &) = delete;
     ClipboardFeeder &operator=(const ClipboardFeeder &) = delete;

@@ -13,9 +13,9 @@
 class CountingServices final : public DesktopServices
 {
 public:
-    explicit CountingServices(DesktopServices &Real) : real(Real) {}
+    explicit CountingServices(DesktopServices &Real) : real(Real) { }
 
-    int pumpDepth = 0;  // nested pumps: one per Generate scan in progress
+    int pumpDepth = 0; // nested pumps: one per Generate scan in progress
     int modalDepth = 0; // message boxes and modal windows up
     int maxPumpDepth = 0;
     long pumps = 0;
@@ -59,7 +59,7 @@ private:
     // Also unwinds when ProgramEnding passes through.
     struct Depth
     {
-        explicit Depth(int &D) : d(++D) {}
+        explicit Depth(int &D) : d(++D) { }
         ~Depth() { --d; }
         int &d;
     };

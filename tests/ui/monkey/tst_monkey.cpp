@@ -62,9 +62,10 @@ struct Weighted
 };
 
 // Generate most, so that most presses land inside a scan.
-const std::vector<Weighted> Presses{{Press::Paste, 3}, {Press::Generate, 5}, {Press::Copy, 5},
-    {Press::Clear, 1}, {Press::About, 2}, {Press::OK, 2}, {Press::SysInfo, 2}, {Press::Enter, 3},
-    {Press::Tab, 3}, {Press::BoxOK, 3}, {Press::NewText, 2}};
+const std::vector<Weighted> Presses{{Press::Paste, 3},   {Press::Generate, 5}, {Press::Copy, 5},
+                                    {Press::Clear, 1},   {Press::About, 2},    {Press::OK, 2},
+                                    {Press::SysInfo, 2}, {Press::Enter, 3},    {Press::Tab, 3},
+                                    {Press::BoxOK, 3},   {Press::NewText, 2}};
 
 // Finds a shown button by object name in every top-level window, so the
 // About window's buttons are found whenever it is up.
@@ -98,7 +99,7 @@ class Monkey : public QObject
 {
 public:
     Monkey(Main &W, Module1 &P, CountingServices &S, ClipboardFeeder &F, Watchdog &D, quint32 Seed,
-        int Rounds)
+           int Rounds)
         : window(W), pasted(P), services(S), feeder(F), watchdog(D), random(Seed), rounds(Rounds)
     {
         for (const Weighted &w : Presses)
@@ -110,7 +111,10 @@ public:
     long presses = 0, duringScan = 0, blocked = 0, boxesSeen = 0, messages = 0;
     int roundsDone = 0;
 
-    void start() { QTimer::singleShot(0, this, [this] { startRound(); }); }
+    void start()
+    {
+        QTimer::singleShot(0, this, [this] { startRound(); });
+    }
 
 private:
     void fail(const QString &What)
@@ -257,7 +261,7 @@ private:
         static const QRegularExpression copied(
             u"^Now Paste into a Watch Filter( and then select 'Copy [2-5]')?$"_s);
         static const QStringList guidance{u"Start with 'Paste'"_s, u"Next - select 'Generate'"_s,
-            u"Now select 'Copy 1'"_s, u"Next - select 'Paste'"_s};
+                                          u"Now select 'Copy 1'"_s, u"Next - select 'Paste'"_s};
         const QString feedback = window.lblFeedback->text();
         if (!guidance.contains(feedback) && !copied.match(feedback).hasMatch())
             fail(u"guidance line reads \"%1\""_s.arg(feedback));
@@ -288,9 +292,9 @@ private:
     {
         checkAtRest();
         watchdog.disarm();
-        std::printf("round %d: %ld presses so far, %ld inside a scan; buffer %lld units, %lld ms\n",
-            round, presses, duringScan, qlonglong(pasted.GetPastedText().size()),
-            qlonglong(roundClock.restart()));
+        std::printf("round %d: %ld presses so far, %ld inside a scan; buffer %lld units, %lld ms\n", round,
+                    presses, duringScan, qlonglong(pasted.GetPastedText().size()),
+                    qlonglong(roundClock.restart()));
         ++roundsDone;
         if (roundsDone < rounds)
             startRound();
@@ -333,8 +337,8 @@ private:
                 fail(u"copy area %1 is not the model's filter"_s.arg(i + 1));
         }
         if (window.lblStatus->text() != u"Located %1 files"_s.arg(count))
-            fail(u"status line reads \"%1\", the model says %2 files"_s.arg(
-                window.lblStatus->text()).arg(count));
+            fail(u"status line reads \"%1\", the model says %2 files"_s.arg(window.lblStatus->text())
+                     .arg(count));
         if (window.txtIn->toPlainText() != lower.left(FilterModel::ViewLimit))
             fail(u"Generate changed the paste area"_s);
         if (window.lblFeedback->text() != u"Now select 'Copy 1'"_s)
@@ -347,7 +351,7 @@ private:
             fail(u"Copy 1 did not put the first filter on the clipboard"_s);
         cleanPassDone = true;
         std::printf("clean pass: %d names, %lld filters, as the model says\n", count,
-            qlonglong(filters.size() - filters.count(QString())));
+                    qlonglong(filters.size() - filters.count(QString())));
 
         // Esc, once the window is active as a click into it would make it.
         window.activateWindow();
@@ -384,8 +388,7 @@ int main(int argc, char *argv[])
         ? quint32(qEnvironmentVariable("ZORVANE_MONKEY_SEED").toUInt())
         : QRandomGenerator::system()->generate();
     const int rounds = envInt("ZORVANE_MONKEY_ROUNDS", 25);
-    std::printf("monkey seed %u, %d rounds (replay with ZORVANE_MONKEY_SEED=%u)\n", seed, rounds,
-        seed);
+    std::printf("monkey seed %u, %d rounds (replay with ZORVANE_MONKEY_SEED=%u)\n", seed, rounds, seed);
     std::fflush(stdout);
 
     QtDesktopServices real;
@@ -420,9 +423,9 @@ int main(int argc, char *argv[])
     std::printf("%d rounds in %.2f min (%.1f rounds per minute): %ld presses, %ld inside a scan, "
                 "%ld blocked by a modal window; %ld messages shown, %ld closed by a random "
                 "press; %ld pumps, Generate nested %d deep\n",
-        monkey.roundsDone, minutes, minutes > 0 ? monkey.roundsDone / minutes : 0.0,
-        monkey.presses, monkey.duringScan, monkey.blocked, monkey.messages, monkey.boxesSeen,
-        services.pumps, services.maxPumpDepth);
+                monkey.roundsDone, minutes, minutes > 0 ? monkey.roundsDone / minutes : 0.0, monkey.presses,
+                monkey.duringScan, monkey.blocked, monkey.messages, monkey.boxesSeen, services.pumps,
+                services.maxPumpDepth);
     for (const QString &f : failures)
         std::printf("FAIL: %s\n", qPrintable(f));
     std::printf("%s (seed %u)\n", failures.isEmpty() ? "PASS" : "FAIL", seed);

@@ -14,7 +14,7 @@
 class Watchdog
 {
 public:
-    explicit Watchdog(quint32 Seed) : seed(Seed), thread([this] { run(); }) {}
+    explicit Watchdog(quint32 Seed) : seed(Seed), thread([this] { run(); }) { }
     ~Watchdog()
     {
         {
@@ -50,9 +50,9 @@ private:
         while (!stopping) {
             if (armed && Clock::now() >= deadline) {
                 std::fprintf(stderr,
-                    "FAIL: round %d passed its deadline: the program hangs "
-                    "(replay with ZORVANE_MONKEY_SEED=%u)\n",
-                    round, seed);
+                             "FAIL: round %d passed its deadline: the program hangs "
+                             "(replay with ZORVANE_MONKEY_SEED=%u)\n",
+                             round, seed);
                 std::fflush(stderr);
                 std::abort();
             }
