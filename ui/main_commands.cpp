@@ -1,6 +1,8 @@
 // The commands behind Paste, Generate, Copy 1 to Copy 5 and Clear.
 #include "main_window.h"
 
+#include "about_window.h"
+
 #include "desktop_services.h"
 #include "filter_builder.h"
 #include "module1.h"
@@ -159,5 +161,9 @@ void Main::cmdClear_Click()
 
 void Main::cmdAbout_Click()
 {
-    // The About window comes with its own change.
+    // A child of this window: centred on it, above it, no task-bar button of
+    // its own; ShowModal itself names no owner.
+    if (!about)
+        about = new frmAbout(services, registry, this);
+    services.ShowModal(*about);
 }

@@ -4,6 +4,7 @@
 
 #include "desktop_services.h"
 #include "handler_guard.h"
+#include "registry.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -138,11 +139,17 @@ QLabel *label(QWidget &Parent, const ControlRow &Row)
 } // namespace
 
 Main::Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent)
+    : Main(Services, Pasted, SystemRegistry(), Parent)
+{
+}
+
+Main::Main(DesktopServices &Services, Module1 &Pasted, Registry &Keys, QWidget *Parent)
     : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
       services(Services),
-      pasted(Pasted)
+      pasted(Pasted),
+      registry(Keys)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(Services.AppTitle());

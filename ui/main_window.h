@@ -14,7 +14,9 @@ class Module1;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class Registry;
 class StatusThrottle;
+class frmAbout;
 
 class Main : public QWidget
 {
@@ -23,7 +25,9 @@ class Main : public QWidget
 public:
     static constexpr int CopySlots = 5;
 
+    // Without a registry of its own the About window reads SystemRegistry().
     Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent = nullptr);
+    Main(DesktopServices &Services, Module1 &Pasted, Registry &Keys, QWidget *Parent = nullptr);
     ~Main() override;
 
     QPlainTextEdit *txtIn = nullptr;
@@ -63,4 +67,6 @@ private:
 
     DesktopServices &services;
     Module1 &pasted;
+    Registry &registry;
+    frmAbout *about = nullptr; // created at the first About, kept for the run
 };
