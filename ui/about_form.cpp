@@ -66,7 +66,7 @@ QRect pixels(const LineRow &Row)
 QString disclaimer()
 {
     return u"One day I'll write some help. I sometimes bother to read mail at "_s
-           + QStringLiteral(ZORVANE_CONTACT_ADDRESS) + u" but don't hold your breath."_s;
+        + QStringLiteral(ZORVANE_CONTACT_ADDRESS) + u" but don't hold your breath."_s;
 }
 
 void place(QWidget &Control, const ControlRow &Row)
@@ -126,10 +126,10 @@ LineControl *line(QWidget &Parent, int Index)
 } // namespace
 
 frmAbout::frmAbout(DesktopServices &Services, Registry &Keys, QWidget *Parent)
-    : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      services(Services),
-      registry(Keys)
+    : QDialog(Parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      services(Services), registry(Keys)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About MyApp"));

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-LineControl::LineControl(QWidget &Parent, const QColor &Colour)
-    : QWidget(&Parent), lineColour(Colour)
+LineControl::LineControl(QWidget &Parent, const QColor &Colour) : QWidget(&Parent), lineColour(Colour)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,8 +9,7 @@
 
 namespace {
 
-template <typename Function>
-Function bind(const char *Name)
+template <typename Function> Function bind(const char *Name)
 {
     const HMODULE advapi32 = LoadLibraryA("advapi32.dll");
     const FARPROC address = advapi32 ? GetProcAddress(advapi32, Name) : nullptr;
@@ -45,7 +44,8 @@ public:
         static const auto query = bind<decltype(&::RegQueryValueExA)>("RegQueryValueExA");
         DWORD type = 0;
         DWORD count = Count;
-        const LONG result = query(handle(Key), ValueName, reinterpret_cast<LPDWORD>(Reserved), &type, Data, &count);
+        const LONG result
+            = query(handle(Key), ValueName, reinterpret_cast<LPDWORD>(Reserved), &type, Data, &count);
         Type = type;
         Count = count;
         return result;
