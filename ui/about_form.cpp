@@ -26,16 +26,17 @@ struct ControlRow
     const char16_t *name;
     const char16_t *text;
     int left, top, width, height; // twips
+    int tabIndex;
 };
 
-// In declaration order; the tab index is the place in TabOrder below.
-constexpr ControlRow picIconRow{u"picIcon", u"", 240, 240, 540, 540};
-constexpr ControlRow cmdOKRow{u"cmdOK", u"OK", 4245, 2625, 1260, 345};
-constexpr ControlRow cmdSysInfoRow{u"cmdSysInfo", u"&System Info...", 4260, 3075, 1245, 345};
-constexpr ControlRow lblDescriptionRow{u"lblDescription", u"", 1050, 1125, 3885, 1170};
-constexpr ControlRow lblTitleRow{u"lblTitle", u"Application Title", 1050, 240, 3885, 480};
-constexpr ControlRow lblVersionRow{u"lblVersion", u"Version", 1050, 780, 3885, 225};
-constexpr ControlRow lblDisclaimerRow{u"lblDisclaimer", u"", 255, 2625, 3870, 825};
+// In declaration order. The description and the disclaimer come from the build.
+constexpr ControlRow picIconRow{u"picIcon", u"", 240, 240, 540, 540, 1};
+constexpr ControlRow cmdOKRow{u"cmdOK", u"OK", 4245, 2625, 1260, 345, 0};
+constexpr ControlRow cmdSysInfoRow{u"cmdSysInfo", u"&System Info...", 4260, 3075, 1245, 345, 2};
+constexpr ControlRow lblDescriptionRow{u"lblDescription", u"", 1050, 1125, 3885, 1170, 3};
+constexpr ControlRow lblTitleRow{u"lblTitle", u"Application Title", 1050, 240, 3885, 480, 5};
+constexpr ControlRow lblVersionRow{u"lblVersion", u"Version", 1050, 780, 3885, 225, 6};
+constexpr ControlRow lblDisclaimerRow{u"lblDisclaimer", u"", 255, 2625, 3870, 825, 4};
 
 struct LineRow
 {
@@ -72,6 +73,7 @@ QString disclaimer()
 void place(QWidget &Control, const ControlRow &Row)
 {
     Control.setObjectName(QString::fromUtf16(Row.name));
+    Control.setProperty("TabIndex", Row.tabIndex);
     Control.setGeometry(pixels(Row));
 }
 
@@ -158,10 +160,8 @@ void frmAbout::buildControls()
     // Enter presses OK unless another button has the focus; Esc is reject().
     cmdOK->setDefault(true);
 
-    // Tab index 0 to 6; the labels and the picture are in the order but take no focus.
-    QWidget *const order[]{cmdOK, picIcon, cmdSysInfo, lblDescription, lblDisclaimer, lblTitle, lblVersion};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    // Of the tab indexes only the buttons' take the focus: OK, then System Info.
+    setTabOrder(cmdOK, cmdSysInfo);
 }
 
 void frmAbout::connectHandlers()
