@@ -4,7 +4,11 @@
 #include "desktop_services.h"
 
 #include <QLabel>
+#include <QScreen>
+#include <QWindow>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +22,30 @@ void frmAbout::setVisible(bool Visible)
 
 void frmAbout::load()
 {
+    centreOnOwner();
     cmdOK->setDefault(true);
     cmdOK->setFocus(Qt::OtherFocusReason);
     runHandler([this] { Form_Load(); });
+}
+
+void frmAbout::centreOnOwner()
+{
+    const QWidget *owner = parentWidget();
+    if (!owner)
+        return;
+    // The dialog's own frame is not known before it maps: the owner's stands in for it.
+    const QWindow *ownerWindow = owner->windowHandle();
+    const QMargins frame = ownerWindow ? ownerWindow->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(frame);
+    QRect placed(owner->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2), outer);
+    if (const QScreen *screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(
+            std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - outer.width() + 1)));
+        placed.moveTop(
+            std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - outer.height() + 1)));
+    }
+    move(placed.topLeft());
 }
 
 void frmAbout::reject()

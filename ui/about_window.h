@@ -52,6 +52,7 @@ private:
     void buildControls();
     void connectHandlers();
     void load();
+    void centreOnOwner();
     void runHandler(const std::function<void()> &Handler);
 
     DesktopServices &services;

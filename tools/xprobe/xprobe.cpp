@@ -162,3 +162,10 @@ void XProbe::focus(xcb_window_t Window)
     // A round trip: the focus is set once this returns.
     std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
 }
+
+bool XProbe::mapped(xcb_window_t Window)
+{
+    auto attributes = own(
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}

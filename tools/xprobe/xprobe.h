@@ -47,6 +47,8 @@ public:
     void requestClose(xcb_window_t Window);
     // Gives Window the keyboard focus (there is no window manager to do it).
     void focus(xcb_window_t Window);
+    // Whether Window is mapped and viewable (a closed dialog is only unmapped).
+    bool mapped(xcb_window_t Window);
 
 private:
     bool isMappedNamed(xcb_window_t Window, const std::string &Name);

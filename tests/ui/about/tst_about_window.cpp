@@ -242,7 +242,7 @@ void TestAboutWindow::window_fixedModalDialogCentredOnMain()
         QVERIFY(About.isVisible());
 
         const QPoint offCentre = window->geometry().center() - About.geometry().center();
-        QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 30, "not centred on the main window");
+        QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1, "not centred on the main window");
         About.cmdOK->click();
     });
 }
