@@ -93,6 +93,7 @@ private Q_SLOTS:
     void picIcon_showsTheIconWithItsMask();
     void labels_wrapAtWordsAndFitTheirBoxes_data();
     void labels_wrapAtWordsAndFitTheirBoxes();
+    void buttons_captionsFitTheirButtons();
     void open_formLoadSetsTextsBeforeShowingEveryTime();
     void open_focusOnOkAndOkIsDefault();
     void close_byKeyOrButtonLeavesMainAsItWas_data();
@@ -395,6 +396,19 @@ void TestAboutWindow::labels_wrapAtWordsAndFitTheirBoxes()
                             + u" pixels: "_s + texts.join(u" / "_s)));
         // And by the label's own measure.
         QVERIFY(l->heightForWidth(l->width()) <= l->height());
+        About.cmdOK->click();
+    });
+}
+
+void TestAboutWindow::buttons_captionsFitTheirButtons()
+{
+    withAboutOpen([](frmAbout &About) {
+        for (QPushButton *b : {About.cmdOK, About.cmdSysInfo}) {
+            // At the default font "System Info..." takes 82 of its button's 83 pixels.
+            const int width = b->fontMetrics().horizontalAdvance(b->text().remove(u'&'));
+            QVERIFY2(width <= b->width(), qPrintable(b->objectName()));
+            QVERIFY(b->fontMetrics().height() <= b->height());
+        }
         About.cmdOK->click();
     });
 }
