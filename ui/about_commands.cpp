@@ -4,9 +4,9 @@
 #include "desktop_services.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
-#include <QPushButton>
 
 #include <algorithm>
 

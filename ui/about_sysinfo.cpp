@@ -70,11 +70,11 @@ bool frmAbout::GetKeyValue(const qint32 &KeyRoot, QString &KeyName, QString &Sub
         KeyVal.clear();
         return false;
     case RegistryRead::String:
-        KeyVal = fromAnsi(read.Bytes);
+        KeyVal = fromAnsi(read.bytes);
         break;
     case RegistryRead::Number:
         // The number's text is left as "&h" and its digits: no caller reads it.
-        KeyVal = u"&h"_s + KeyVal + QString::fromLatin1(read.Bytes.data(), qsizetype(read.Bytes.size()));
+        KeyVal = u"&h"_s + KeyVal + QString::fromLatin1(read.bytes.data(), qsizetype(read.bytes.size()));
         break;
     case RegistryRead::OtherType:
         break;

@@ -1,8 +1,7 @@
-// The commands behind Paste, Generate, Copy 1 to Copy 5 and Clear.
+// The commands behind Paste, Generate, Copy 1 to Copy 5, Clear and About.
 #include "main_window.h"
 
 #include "about_window.h"
-
 #include "desktop_services.h"
 #include "filter_builder.h"
 #include "module1.h"

@@ -13,12 +13,12 @@ struct RegistryRead
     enum Outcome {
         KeyMissing, // the open failed: missing, or the access refused
         ValueMissing, // the read failed: missing, or larger than the buffer
-        String, // REG_SZ: Bytes are the ANSI text
-        Number, // REG_DWORD: Bytes are its hexadecimal digits, most significant first
+        String, // REG_SZ: bytes are the ANSI text
+        Number, // REG_DWORD: bytes are its hexadecimal digits, most significant first
         OtherType, // read, but of a type that is not converted
     };
     Outcome outcome = KeyMissing;
-    std::string Bytes;
+    std::string bytes;
 };
 
 constexpr std::uint32_t RegistryBufferSize = 1024;

@@ -175,9 +175,9 @@ int main()
         std::string problem;
         if (threw != c.throws)
             problem = threw ? "threw" : "did not throw";
-        else if (!threw && (read.outcome != c.outcome || read.Bytes != c.bytes))
+        else if (!threw && (read.outcome != c.outcome || read.bytes != c.bytes))
             problem = "expected "s + outcomeName(c.outcome) + " \"" + printable(c.bytes) + "\", got "
-                + outcomeName(read.outcome) + " \"" + printable(read.Bytes) + "\"";
+                + outcomeName(read.outcome) + " \"" + printable(read.bytes) + "\"";
         else if (registry.closes != 1)
             problem = "closed " + std::to_string(registry.closes) + " handles";
         for (const std::string &p : registry.problems)
