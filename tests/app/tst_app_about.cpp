@@ -1,7 +1,7 @@
 // The real program's About window under Xvfb, watched from outside: About
 // maps a window titled "About Zorvane" of 382 x 237, transient for the main
-// window and modal over it; Esc closes it and the main window takes keys
-// again; System Info starts the program that PATH holds, or says it cannot.
+// window and modal over it; Esc and the close box close it and the main
+// window takes keys again; System Info starts the program that PATH holds, or says it cannot.
 #include "xprobe.h"
 
 #include <QDir>
@@ -138,6 +138,14 @@ void TestAppAbout::about_mapsModalDialogOverMainAndEscClosesIt()
 
     type(about, {u"Escape"_s});
     QTRY_VERIFY_WITH_TIMEOUT(!x->mapped(about), 10000);
+    QCOMPARE(program->state(), QProcess::Running);
+
+    // Opened again, it closes from the title bar's close box too.
+    type(window, {u"space"_s}); // the focus is back on About
+    const xcb_window_t again = x->waitForMapped("About Zorvane", 20s);
+    QVERIFY2(again, "About did not open a second time");
+    x->requestClose(again);
+    QTRY_VERIFY_WITH_TIMEOUT(!x->mapped(again), 10000);
     QCOMPARE(program->state(), QProcess::Running);
 
     // The main window takes keys again: its Esc ends the program.
