@@ -4,13 +4,13 @@
 
 #include "desktop_services.h"
 #include "handler_guard.h"
+#include "text_box.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
 
@@ -98,11 +98,7 @@ QPlainTextEdit *textBox(QWidget &Parent, const ControlRow &Row, int Index = -1)
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
-    // Same font; shaping only where a script needs it. A 32000-character
-    // filter line then lays out in about a third of the time.
-    QFont font = box->document()->defaultFont();
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    box->document()->setDefaultFont(font);
+    new TextBox(*box);
     return box;
 }
 
