@@ -188,7 +188,7 @@ void TestMainWindow::controls_data()
                               << u"Shows a basic About window"_s << u"About"_s;
     QTest::newRow("cmdExit") << u"cmdExit"_s << -1 << button << u"E&xit"_s << QRect(9120, 7080, 975, 375)
                              << u"Ends the application"_s << u"Exit"_s;
-    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << label << u"Status:"_s << QRect(5280, 7080, 3735, 375)
+    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << label << u"Status:"_s << QRect(5280, 7080, 3735, 480)
                                << u"Status information"_s << u"Status:"_s;
     QTest::newRow("Label1") << u"Label1"_s << -1 << label << u"Paste Area"_s << QRect(120, 0, 2655, 255)
                             << QString() << u"Paste Area"_s;
@@ -197,7 +197,7 @@ void TestMainWindow::controls_data()
                                        << QRect(120 + 2040 * i, 3120, 1800, 2895) << u"The 'Copy area'"_s
                                        << u"The 'Copy area'"_s;
     QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << label << u"Start with 'Paste'"_s
-                                 << QRect(1200, 7080, 3735, 375) << u"Feedback information"_s
+                                 << QRect(1200, 7080, 3735, 480) << u"Feedback information"_s
                                  << u"Start with 'Paste'"_s;
 }
 
