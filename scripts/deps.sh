@@ -9,6 +9,8 @@ packages=(
     libbenchmark-dev              # benchmarks
     xvfb xauth x11-utils xdotool  # tests that need a real X server
     libxcb1-dev                   # tests, benchmark and screenshot look at the window from outside
+    openbox                       # program test under a reparenting window manager
+    fonts-dejavu-core             # default font with Arabic and Hebrew: shaping and label tests
 )
 
 missing=()

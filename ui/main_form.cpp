@@ -153,8 +153,7 @@ Main::Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent)
     connectHandlers();
     installKeyboard();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen();
     txtIn->setFocus(Qt::OtherFocusReason);
 }
 
@@ -220,6 +219,28 @@ void Main::setFeedback(const QString &Text)
 void Main::cmdExit_Click()
 {
     services.EndProgram();
+}
+
+// Before the window is shown its frame is not known, so the client area is
+// centred; once a window manager has framed it, the frame is centred instead.
+void Main::centreOnScreen()
+{
+    const QScreen *screen = isVisible() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect outer = frameGeometry();
+    outer.moveCenter(screen->availableGeometry().center());
+    move(outer.topLeft());
+}
+
+void Main::moveEvent(QMoveEvent *Event)
+{
+    QWidget::moveEvent(Event);
+    // The frame arrives with the first move after the window maps.
+    if (frameCentred || frameGeometry().size() == size())
+        return;
+    frameCentred = true;
+    centreOnScreen();
 }
 
 void Main::closeEvent(QCloseEvent *Event)
