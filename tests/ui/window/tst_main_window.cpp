@@ -363,6 +363,9 @@ void TestMainWindow::typedText_isShapedAsTheToolkitWould()
     }
     QCOMPARE(area->toPlainText(), u"Subject: img_0001.jpg | \u0635\u0648\u0631\u0629.jpg"_s);
     compareWithToolkit(*area);
+    // Shaping turned on, and the edit still reaches the clipboard whole.
+    window->cmdCopy[0]->click();
+    QCOMPARE(services->clipboard, u"Subject: img_0001.jpg | \u0635\u0648\u0631\u0629.jpg"_s);
 }
 
 void TestMainWindow::tab_cyclesInTableOrderBothWays()
