@@ -83,18 +83,23 @@ UnshapedPairs &unshapedPairs()
     return known;
 }
 
-// The characters of the document from Position, Length long, as the user
-// sees them: a line break is a line feed.
-QString shownText(const QTextDocument &Document, int Position, int Length)
+// The document's characters from Position, Length of them; a block break
+// reads as U+2029.
+QString documentText(QTextDocument &Document, int Position, int Length)
 {
-    QTextCursor cursor(const_cast<QTextDocument *>(&Document));
+    QTextCursor cursor(&Document);
     cursor.setPosition(Position);
     cursor.setPosition(Position + Length, QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
+    return cursor.selectedText();
+}
+
+// Document characters as the user sees them: a line break is a line feed.
+QString asShown(QString Text)
+{
     std::replace_if(
-        text.begin(), text.end(), [](QChar C) { return C == BlockBreak || C == LineSeparator; },
+        Text.begin(), Text.end(), [](QChar C) { return C == BlockBreak || C == LineSeparator; },
         QChar(u'\n'));
-    return text;
+    return Text;
 }
 
 // How the document shows a character the program wrote.
@@ -163,22 +168,19 @@ void TextBox::applyEdit(int Position, int Removed, int Added)
     if (writing)
         return;
     editedUnshaped = !shaped();
-    const QTextDocument &document = *box.document();
+    QTextDocument &document = *box.document();
     const int length = document.characterCount() - 1; // without the end of the last block
     const auto kept = static_cast<int>(exact.size());
     // Qt may count the end of the last block into the change.
     Removed = std::min(Removed, kept - Position);
     Added = std::min(Added, length - Position);
     if (Position < 0 || Removed < 0 || Added < 0 || kept - Removed + Added != length) {
-        exact = shownText(document, 0, length); // lost step with the document: take what it shows
+        exact = asShown(documentText(document, 0, length)); // lost step: take what it shows
         return;
     }
     // Qt may also report more than changed: what the document still shows
     // as before keeps the characters the program wrote.
-    QTextCursor cursor(const_cast<QTextDocument *>(&document));
-    cursor.setPosition(Position);
-    cursor.setPosition(Position + Added, QTextCursor::KeepAnchor);
-    const QString now = cursor.selectedText();
+    const QString now = documentText(document, Position, Added);
     int same = 0;
     while (same < Removed && same < Added && inDocument(exact[Position + same]) == now[same])
         ++same;
@@ -187,5 +189,5 @@ void TextBox::applyEdit(int Position, int Removed, int Added)
            && inDocument(exact[Position + Removed - 1 - sameAtEnd]) == now[Added - 1 - sameAtEnd])
         ++sameAtEnd;
     exact.replace(Position + same, Removed - same - sameAtEnd,
-                  shownText(document, Position + same, Added - same - sameAtEnd));
+                  asShown(now.mid(same, Added - same - sameAtEnd)));
 }
