@@ -7,7 +7,6 @@
 #include "text_box.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -225,11 +224,11 @@ void Main::cmdExit_Click()
 // centred; once a window manager has framed it, the frame is centred instead.
 void Main::centreOnScreen()
 {
-    const QScreen *screen = isVisible() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const QScreen *on = screen();
+    if (!on)
         return;
     QRect outer = frameGeometry();
-    outer.moveCenter(screen->availableGeometry().center());
+    outer.moveCenter(on->availableGeometry().center());
     move(outer.topLeft());
 }
 
