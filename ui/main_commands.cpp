@@ -6,6 +6,7 @@
 #include "filter_builder.h"
 #include "module1.h"
 #include "status_throttle.h"
+#include "text_box.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -47,7 +48,7 @@ public:
 
     void FilterFinished(qint16 Slot, const QString &Filter) override
     {
-        copyArea(window.txtOut, Slot).setPlainText(Filter);
+        TextBox::of(copyArea(window.txtOut, Slot)).setText(Filter);
     }
 
     void CapacityExceeded() override
@@ -103,7 +104,7 @@ void Main::cmdPaste_Click()
     try {
         // The clipboard's text is dropped as soon as it is in the buffer.
         pasted.AppendPastedText(services.ClipboardGetText());
-        txtIn->setPlainText(pasted.GetPastedView());
+        TextBox::of(*txtIn).setText(pasted.GetPastedView());
         lblStatus->setText(pasted.IsPastedTruncated() ? PastedTruncated : QString());
     } catch (const ProgramEnding &) {
         throw;
@@ -142,7 +143,7 @@ void Main::cmdCopy_Click(qint16 Index)
 {
     lblFeedback->setText(QString());
     QString message = u"Now Paste into a Watch Filter"_s;
-    services.ClipboardSetText(copyArea(txtOut, Index).toPlainText());
+    services.ClipboardSetText(TextBox::of(copyArea(txtOut, Index)).text());
     if (Index < CopySlots - 1 && !copyArea(txtOut, Index + 1).document()->isEmpty())
         message += u" and then select 'Copy "_s + QString::number(Index + 2) + u"'"_s;
     setFeedback(message);
@@ -150,9 +151,9 @@ void Main::cmdCopy_Click(qint16 Index)
 
 void Main::cmdClear_Click()
 {
-    txtIn->setPlainText(QString());
+    TextBox::of(*txtIn).setText(QString());
     for (QPlainTextEdit *box : txtOut)
-        box->setPlainText(QString());
+        TextBox::of(*box).setText(QString());
     pasted.ClearPastedText();
     txtIn->setFocus(Qt::OtherFocusReason);
     setFeedback(u"Next - select 'Paste'"_s);

@@ -52,18 +52,21 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
 
 private:
     void buildControls();
     void connectHandlers();
     void installKeyboard();
     void setFeedback(const QString &Text);
+    void centreOnScreen();
     // Every button handler and a close run through here, guarded.
     void runHandler(const std::function<void()> &Handler);
     // Flushes the status line of a Generate whose pump the handler runs in.
     void enterHandler();
 
     StatusThrottle *scanStatus = nullptr; // the innermost running Generate's
+    bool frameCentred = false;
 
     DesktopServices &services;
     Module1 &pasted;
