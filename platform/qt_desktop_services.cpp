@@ -2,6 +2,7 @@
 
 #include "app_identity.h"
 #include "file_attributes.h"
+#include "selection_owner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,18 +10,44 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 QString QtDesktopServices::ClipboardGetText()
 {
-    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    // Qt hands back empty text both for an empty clipboard and for an owner
+    // that did not answer in time. Told apart here, with no wait of our own:
+    // the one wait for the owner's format list is one Qt's text() makes anyway.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->ownsClipboard())
+        return clipboard->text(QClipboard::Clipboard);
+    const QMimeData *data = clipboard->mimeData(QClipboard::Clipboard);
+    if (!data)
+        return {};
+    if (data->formats().isEmpty()) {
+        if (AnotherClientOwnsClipboard())
+            throw std::runtime_error("The clipboard's owner did not say what it holds");
+        return {};
+    }
+    // The two formats text() reads; hasText() would count a list of files too.
+    if (!data->hasFormat(u"text/plain"_s) && !data->hasFormat(u"text/plain;charset=utf-8"_s))
+        return {};
+    // Null, not merely empty, when the offered text never arrived.
+    QString text = data->text();
+    if (text.isNull())
+        throw std::runtime_error("The clipboard's owner sent no text");
+    return text;
 }
 
 void QtDesktopServices::ClipboardSetText(const QString &Text)
 {
-    QGuiApplication::clipboard()->setText(Text, QClipboard::Clipboard);
+    // Empty, never null: where the clipboard stays in this process
+    // (offscreen), a null text would read back as text that never arrived.
+    QGuiApplication::clipboard()->setText(Text.isNull() ? u""_s : Text, QClipboard::Clipboard);
 }
 
 void QtDesktopServices::ShowMessage(const QString &Text)
