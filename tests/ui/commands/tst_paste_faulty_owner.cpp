@@ -2,8 +2,7 @@
 // no text, a text of 50 MB, answers slowly, stops answering or dies in the
 // middle of a transfer. Paste must neither crash nor hang past the toolkit's
 // time-out, must tell an unreadable clipboard from an empty one, must leave
-// the buffer whole, and the next ordinary Paste must work. Each row also runs
-// as a CTest test of its own, so the time-outs pass side by side.
+// the buffer whole, and the next ordinary Paste must work.
 #include "clipboard_owner.h"
 #include "main_window.h"
 #include "module1.h"
@@ -12,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,14 +18,6 @@
 #include <iterator>
 
 using namespace Qt::StringLiterals;
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZORVANE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZORVANE_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -97,6 +87,9 @@ void PasteFaultyOwnerTest::paste_data()
          u"requests 1 pieces 0"_s},
         {"dies during 51 MB", u"die"_s, names(), 3000, 0, Outcome::Failure,
          u"died in the middle of the transfer"_s},
+        // Two requests and five pieces, each 0.4 s late: within the time-out.
+        {"answers 51 MB slowly", u"slow"_s, names(), 3000, 400, Outcome::Appended,
+         u"requests 2 pieces 5"_s},
     };
     // CTest runs the rows in shards side by side (ZORVANE_TEST_SHARD=K/N),
     // so the time-outs do not add up; run alone, the test takes every row.
@@ -118,10 +111,6 @@ void PasteFaultyOwnerTest::paste()
     QFETCH(int, delayMs);
     QFETCH(Outcome, outcome);
     QFETCH(QString, report);
-#ifdef ZORVANE_ASAN
-    if (repeat > 1)
-        QSKIP("51 MB through the sanitizer build takes too long; the plain build runs it");
-#endif
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"owner.txt"_s);
     {
