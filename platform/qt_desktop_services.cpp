@@ -34,10 +34,21 @@ QString QtDesktopServices::ClipboardGetText()
         return {};
     }
     // The two formats text() reads; hasText() would count a list of files too.
-    if (!data->hasFormat(u"text/plain"_s) && !data->hasFormat(u"text/plain;charset=utf-8"_s))
+    const QString utf8 = u"text/plain;charset=utf-8"_s;
+    const bool offersUtf8 = data->hasFormat(utf8);
+    if (!offersUtf8 && !data->hasFormat(u"text/plain"_s))
         return {};
+    // One request for the text: text() asks for the UTF-8 format and, when
+    // that does not come, for plain text, each with a time-out of its own.
     // Null, not merely empty, when the offered text never arrived.
-    QString text = data->text();
+    QString text;
+    if (offersUtf8) {
+        const QByteArray bytes = data->data(utf8);
+        if (!bytes.isNull())
+            text = QString::fromUtf8(bytes);
+    } else {
+        text = data->text();
+    }
     if (text.isNull())
         throw std::runtime_error("The clipboard's owner sent no text");
     return text;

@@ -9,6 +9,8 @@
 //       pieces of incremental transfers asked of it (die: what it died of).
 //       MODE makes it a faulty owner:
 //         serve   answers every request (the default)
+//         utf8    also offers the text as text/plain;charset=utf-8, as GTK programs do
+//         mute    as utf8, but answers only the request for its list of formats
 //         notext  offers the bytes in a format that is no text
 //         stall   stops answering once it owns the clipboard
 //         slow    answers each request, and each piece of a large text, MS ms late
@@ -41,7 +43,7 @@ int get()
                : 1;
 }
 
-enum class Mode { Serve, NoText, Stall, Slow, Die };
+enum class Mode { Serve, Utf8, Mute, NoText, Stall, Slow, Die };
 
 // Sees the X events before Qt answers them: holds back or ends the answers.
 class FaultyOwner final : public QAbstractNativeEventFilter
@@ -62,7 +64,8 @@ public:
         switch (event->response_type & 0x7f) {
         case XCB_SELECTION_REQUEST:
             ++requests;
-            if (swallow)
+            // The first request is the one for the list of formats.
+            if (swallow || (how == Mode::Mute && requests > 1))
                 return true;
             requestor = reinterpret_cast<const xcb_selection_request_event_t *>(event)->requestor;
             if (how == Mode::Slow)
@@ -98,9 +101,10 @@ private:
 
 bool parseMode(const QString &Name, Mode &How)
 {
-    const std::pair<QString, Mode> names[] = {{u"serve"_s, Mode::Serve}, {u"notext"_s, Mode::NoText},
-                                              {u"stall"_s, Mode::Stall}, {u"slow"_s, Mode::Slow},
-                                              {u"die"_s, Mode::Die}};
+    const std::pair<QString, Mode> names[] = {
+        {u"serve"_s, Mode::Serve}, {u"utf8"_s, Mode::Utf8}, {u"mute"_s, Mode::Mute},
+        {u"notext"_s, Mode::NoText}, {u"stall"_s, Mode::Stall}, {u"slow"_s, Mode::Slow},
+        {u"die"_s, Mode::Die}};
     for (const auto &[name, mode] : names) {
         if (name == Name) {
             How = mode;
@@ -123,6 +127,12 @@ int set(QGuiApplication &App, const QString &Path, int Repeat, Mode How, int Del
     if (How == Mode::NoText) {
         auto *data = new QMimeData;
         data->setData(u"application/x-zorvane-list"_s, file.readAll().repeated(Repeat));
+        clipboard->setMimeData(data, QClipboard::Clipboard);
+    } else if (How == Mode::Utf8 || How == Mode::Mute) {
+        auto *data = new QMimeData;
+        const QByteArray bytes = file.readAll().repeated(Repeat);
+        data->setText(QString::fromUtf8(bytes));
+        data->setData(u"text/plain;charset=utf-8"_s, bytes);
         clipboard->setMimeData(data, QClipboard::Clipboard);
     } else {
         clipboard->setText(QString::fromUtf8(file.readAll()).repeated(Repeat), QClipboard::Clipboard);
@@ -169,6 +179,6 @@ int main(int argc, char *argv[])
         && (args.size() < 5 || parseMode(args[4], how)))
         return set(app, args[2], args.size() >= 4 ? args[3].toInt() : 1, how,
                    args.size() == 6 ? args[5].toInt() : 0);
-    std::fprintf(stderr, "usage: zorvane_clipboard_helper set FILE [REPEAT [serve|notext|stall|slow|die [MS]]] | get\n");
+    std::fprintf(stderr, "usage: zorvane_clipboard_helper set FILE [REPEAT [serve|utf8|mute|notext|stall|slow|die [MS]]] | get\n");
     return 1;
 }

@@ -90,6 +90,12 @@ void PasteFaultyOwnerTest::paste_data()
         // Two requests and five pieces, each 0.4 s late: within the time-out.
         {"answers 51 MB slowly", u"slow"_s, names(), 3000, 400, Outcome::Appended,
          u"requests 2 pieces 5"_s},
+        // Names its formats, then never sends the text: one request for it, not two.
+        {"names its formats, then stops answering", u"mute"_s, small, 1, 0, Outcome::Failure,
+         u"requests 2 pieces 0"_s},
+        {"offers empty UTF-8 text", u"utf8"_s, {}, 1, 0, Outcome::NothingThere, {}},
+        {"offers UTF-8 text", u"utf8"_s, u"Héllo Ünïcode.JPG "_s, 1, 0, Outcome::Appended,
+         u"requests 2 pieces 0"_s},
     };
     // CTest runs the rows in shards side by side (ZORVANE_TEST_SHARD=K/N),
     // so the time-outs do not add up; run alone, the test takes every row.
