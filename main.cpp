@@ -1,6 +1,7 @@
 #include "main_window.h"
 #include "module1.h"
 #include "qt_desktop_services.h"
+#include "registry.h"
 
 #include <QApplication>
 
@@ -9,7 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QtDesktopServices services;
     Module1 pasted;
-    Main window(services, pasted);
+    Main window(services, pasted, SystemRegistry());
     window.show();
     return app.exec();
 }

@@ -1,5 +1,5 @@
 // Puts texts on the clipboard from another process: one
-// zorvane_clipboard_helper in serve mode for the whole run, told a file per
+// zorvane_clipboard_helper in feed mode for the whole run, told a file per
 // text. offer() does not wait, so the clipboard changes at its own moment;
 // offerAndWait() returns once the helper owns the clipboard with the text.
 #pragma once
@@ -21,7 +21,7 @@ public:
     bool start()
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(helper, {QStringLiteral("serve")});
+        process.start(helper, {QStringLiteral("feed")});
         return dir.isValid() && process.waitForStarted(WaitMs);
     }
 
