@@ -19,6 +19,7 @@ public:
     int modalDepth = 0; // message boxes and modal windows up
     int maxPumpDepth = 0;
     long pumps = 0;
+    long modalShows = 0; // the About window's openings
     QStringList messages;
 
     bool idle() const { return pumpDepth == 0 && modalDepth == 0; }
@@ -40,6 +41,7 @@ public:
     }
     void ShowModal(QWidget &Window) override
     {
+        ++modalShows;
         const Depth d(modalDepth);
         real.ShowModal(Window);
     }

@@ -19,6 +19,7 @@
 #include "module1.h"
 #include "monkey_texts.h"
 #include "qt_desktop_services.h"
+#include "registry.h"
 #include "watchdog.h"
 
 #include <QApplication>
@@ -109,6 +110,7 @@ public:
     QStringList failures;
     bool cleanPassDone = false;
     long presses = 0, duringScan = 0, blocked = 0, boxesSeen = 0, messages = 0;
+    long sysInfoMessages = 0, aboutPresses = 0, aboutKeys = 0;
     int roundsDone = 0;
 
     void start()
@@ -220,6 +222,7 @@ private:
         QWindow *w = top->windowHandle();
         if (!w)
             return;
+        aboutPresses += top->objectName() == u"frmAbout"_s;
         const QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal != top)
             ++blocked;
@@ -236,6 +239,7 @@ private:
         // manager nothing else gives the activation back after a modal one.
         if (QApplication::activeWindow() != target)
             target->activateWindow();
+        aboutKeys += target->objectName() == u"frmAbout"_s;
         if (QWindow *w = target->windowHandle())
             QTest::keyClick(w, Key);
     }
@@ -284,6 +288,7 @@ private:
             if (m != CapacityMessage && m != SysInfoMessage)
                 fail(u"unexpected message \"%1\""_s.arg(m));
             ++messages;
+            sysInfoMessages += m == SysInfoMessage;
         }
         services.messages.clear();
     }
@@ -394,7 +399,11 @@ int main(int argc, char *argv[])
     QtDesktopServices real;
     CountingServices services(real);
     Module1 pasted;
-    Main window(services, pasted);
+    // No system-information tool on PATH: System Info gives its message
+    // instead of starting a program at every press.
+    const QTemporaryDir noTools;
+    qputenv("PATH", QFile::encodeName(noTools.path()));
+    Main window(services, pasted, SystemRegistry());
     window.show();
     window.activateWindow();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -426,6 +435,8 @@ int main(int argc, char *argv[])
                 monkey.roundsDone, minutes, minutes > 0 ? monkey.roundsDone / minutes : 0.0, monkey.presses,
                 monkey.duringScan, monkey.blocked, monkey.messages, monkey.boxesSeen, services.pumps,
                 services.maxPumpDepth);
+    std::printf("About opened %ld times; %ld presses and %ld keys in it; %ld System Info messages\n",
+        services.modalShows, monkey.aboutPresses, monkey.aboutKeys, monkey.sysInfoMessages);
     for (const QString &f : failures)
         std::printf("FAIL: %s\n", qPrintable(f));
     std::printf("%s (seed %u)\n", failures.isEmpty() ? "PASS" : "FAIL", seed);
