@@ -234,9 +234,14 @@ public:
     }
     void FilterFinished(qint16 Slot, const QString &Filter) override
     {
-        got.push_back({Report::Finished, Slot, Filter});
-        kept.push_back(Filter);
-        keptCopy.push_back(QString(Filter.constData(), Filter.size()));
+        const QString copy(Filter.constData(), Filter.size());
+        got.push_back({Report::Finished, Slot, copy});
+        // Keeping some and not others: the builder reuses its buffer only
+        // when no one holds it.
+        if (Slot % 2 == 0) {
+            kept.push_back(Filter);
+            keptCopy.push_back(copy);
+        }
         after();
     }
     void CapacityExceeded() override

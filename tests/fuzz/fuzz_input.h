@@ -11,7 +11,8 @@
 //                fill:u8, flags:u8: count names of fill units ending in
 //                ".jpg" (flags bit 0: ".JPG"), each followed by a space, LF,
 //                CR or CR LF (bits 1-2); bit 3 leaves the last one bare,
-//                bit 4 makes the fill a lone surrogate (0xD800 + fill)
+//                bit 4 makes the fill a lone surrogate (0xD800 + fill),
+//                bit 5 doubles the fill: names past twice a filter's room
 //   Clear
 //   Build
 //   OnReport     at:u16, then one of AppendLatin1, AppendNames, Clear or
@@ -75,9 +76,10 @@ inline QString latin1(Reader &In)
 inline QString names(Reader &In)
 {
     const int count = 1 + In.u16() % 4096;
-    const int length = 4 + In.u16();
+    const int fillLength = In.u16();
     const std::uint8_t fill = In.u8();
     const std::uint8_t flags = In.u8();
+    const int length = 4 + fillLength * ((flags & 32) ? 2 : 1);
     static const QString separators[] = {u" "_s, u"\n"_s, u"\r"_s, u"\r\n"_s};
     const QChar unit = (flags & 16) ? QChar(char16_t(0xD800 + fill)) : QChar(char16_t(fill));
     const QString name = QString(length - 4, unit) + ((flags & 1) ? u".JPG"_s : u".jpg"_s);
@@ -182,7 +184,8 @@ public:
         return *this;
     }
     Writer &appendLatin1(std::string_view Text) { return op(AppendLatin1).latin1(Text); }
-    // Count names of Length units in all (4 to 65539), as AppendNames reads them.
+    // Count names of Length units in all (4 to 65539; Flags bit 5 doubles
+    // Length - 4), as AppendNames reads them.
     Writer &nameOperands(int Count, int Length, std::uint8_t Fill, std::uint8_t Flags)
     {
         return u16(std::uint16_t(Count - 1)).u16(std::uint16_t(Length - 4)).u8(Fill).u8(Flags);

@@ -43,6 +43,10 @@ std::vector<std::pair<const char *, Writer>> seeds()
     add("filter-32000", Writer().appendNames(1, 31991).appendNames(3, 5, 'y'));
     add("filter-32001", Writer().appendNames(1, 31992).appendNames(3, 5, 'y'));
     add("one-huge-name", Writer().appendNames(1, 40000).appendNames(2, 6, 'z'));
+    // Slot 1 is not kept by the sink: its buffer, grown past twice a
+    // filter's room, is dropped rather than reused.
+    add("huge-name-unkept",
+        Writer().appendNames(1, 32000).appendNames(1, 4 + 40000, 'h', 32 | 2).appendNames(3, 20000));
     add("five-filters", Writer().appendNames(5, 32000));
     add("five-filters-and-bare", Writer().appendNames(5, 32000).appendLatin1("tail.jpg"));
     add("slot-4-after-scan", Writer().appendNames(4, 32000).appendLatin1("a.jpg "));
