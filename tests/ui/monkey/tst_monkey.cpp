@@ -20,6 +20,7 @@
 #include "monkey_texts.h"
 #include "qt_desktop_services.h"
 #include "registry.h"
+#include "text_box.h"
 #include "watchdog.h"
 
 #include <QApplication>
@@ -276,14 +277,12 @@ private:
             && !located.match(status).hasMatch())
             fail(u"status line reads \"%1\" with no handler running"_s.arg(status.left(80)));
         for (QPlainTextEdit *box : window.txtOut) {
-            const QString text = box->toPlainText();
+            const QString &text = TextBox::of(*box).text();
             if (!text.isEmpty() && !text.startsWith(FilterModel::Prefix))
                 fail(u"a copy area holds \"%1\""_s.arg(text.left(80)));
         }
-        QString view = pasted.GetPastedView();
-        view.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-        if (window.txtIn->toPlainText() != view)
-            fail(u"the paste area does not show the buffer's first 32000 characters"_s);
+        if (TextBox::of(*window.txtIn).text() != pasted.GetPastedView())
+            fail(u"the paste area does not hold the buffer's first 32000 characters"_s);
         for (const QString &m : std::as_const(services.messages)) {
             if (m != CapacityMessage && m != SysInfoMessage)
                 fail(u"unexpected message \"%1\""_s.arg(m));
@@ -338,7 +337,8 @@ private:
 
         click(window.cmdGenerate);
         for (int i = 0; i < Main::CopySlots; ++i) {
-            if (window.txtOut[i]->toPlainText() != filters[i])
+            if (window.txtOut[i]->toPlainText() != filters[i]
+                || TextBox::of(*window.txtOut[i]).text() != filters[i])
                 fail(u"copy area %1 is not the model's filter"_s.arg(i + 1));
         }
         if (window.lblStatus->text() != u"Located %1 files"_s.arg(count))
