@@ -15,6 +15,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -70,15 +72,43 @@ QString describe(const Report &R)
     return {};
 }
 
+// A Module1 whose next append can be made to run out of memory.
+class FailingModule1 final : public Module1
+{
+public:
+    bool failNext = false;
+
+protected:
+    QString allocateBuffer(qsizetype Capacity) override
+    {
+        if (std::exchange(failNext, false))
+            throw std::bad_alloc();
+        return Module1::allocateBuffer(Capacity);
+    }
+};
+
 // The buffer and what it must hold.
 struct Buffer
 {
-    Module1 real;
+    FailingModule1 real;
     QString model; // the lower-cased appends since the last clear
 
-    void append(const QString &Text)
+    void append(const FuzzInput::Step &Append)
     {
-        const QString text = Text.left(FuzzInput::MaxUnits - model.size());
+        const QString text = Append.text.left(FuzzInput::MaxUnits - model.size());
+        if (Append.outOfMemory && !text.isEmpty()) {
+            real.failNext = true;
+            bool thrown = false;
+            try {
+                real.AppendPastedText(text);
+            } catch (const std::bad_alloc &) {
+                thrown = true;
+            }
+            real.failNext = false;
+            check(thrown, "an append that runs out of memory says so");
+            verify(); // and leaves the buffer as it was
+            return;
+        }
         real.AppendPastedText(text);
         const QString lower = FilterModel::lowered(text);
         model += lower;
@@ -322,7 +352,7 @@ void CheckingSink::after()
         switch (a.kind) {
         case FuzzInput::Step::Append:
             ++Stats.actions;
-            buffer.append(a.text);
+            buffer.append(a);
             break;
         case FuzzInput::Step::Clear:
             ++Stats.actions;
@@ -353,7 +383,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
         }
         switch (s.kind) {
         case FuzzInput::Step::Append:
-            buffer.append(s.text);
+            buffer.append(s);
             break;
         case FuzzInput::Step::Clear:
             buffer.clear();

@@ -12,7 +12,8 @@
 //                ".jpg" (flags bit 0: ".JPG"), each followed by a space, LF,
 //                CR or CR LF (bits 1-2); bit 3 leaves the last one bare,
 //                bit 4 makes the fill a lone surrogate (0xD800 + fill),
-//                bit 5 doubles the fill: names past twice a filter's room
+//                bit 5 doubles the fill: names past twice a filter's room,
+//                bit 7 makes the append run out of memory
 //   Clear
 //   Build
 //   OnReport     at:u16, then one of AppendLatin1, AppendNames, Clear or
@@ -44,6 +45,7 @@ struct Step
     enum Kind { Append, Clear, Build, NestedBuild } kind;
     QString text; // Append
     int at = -1; // for a sink's action: the report it follows
+    bool outOfMemory = false; // Append: taking the new buffer's memory fails
 };
 
 class Reader
@@ -73,7 +75,7 @@ inline QString latin1(Reader &In)
     return text;
 }
 
-inline QString names(Reader &In)
+inline Step names(Reader &In, int At = -1)
 {
     const int count = 1 + In.u16() % 4096;
     const int fillLength = In.u16();
@@ -90,7 +92,7 @@ inline QString names(Reader &In)
         if (i + 1 < count || !(flags & 8))
             text += separator;
     }
-    return text;
+    return {Step::Append, text, At, (flags & 128) != 0};
 }
 
 inline std::vector<Step> decode(const std::uint8_t *Data, std::size_t Size)
@@ -112,7 +114,7 @@ inline std::vector<Step> decode(const std::uint8_t *Data, std::size_t Size)
             steps.push_back({Step::Append, latin1(in)});
             break;
         case AppendNames:
-            steps.push_back({Step::Append, names(in)});
+            steps.push_back(names(in));
             break;
         case Clear:
             steps.push_back({Step::Clear, {}});
@@ -129,7 +131,7 @@ inline std::vector<Step> decode(const std::uint8_t *Data, std::size_t Size)
                 action = {Step::Append, latin1(in), at};
                 break;
             case ActAppendNames:
-                action = {Step::Append, names(in), at};
+                action = names(in, at);
                 break;
             case ActClear:
                 break;

@@ -47,6 +47,13 @@ std::vector<std::pair<const char *, Writer>> seeds()
     // filter's room, is dropped rather than reused.
     add("huge-name-unkept",
         Writer().appendNames(1, 32000).appendNames(1, 4 + 40000, 'h', 32 | 2).appendNames(3, 20000));
+    add("out-of-memory",
+        Writer()
+            .appendLatin1("a.jpg ")
+            .appendNames(3, 9, 'm', 128)
+            .appendLatin1("b.jpg ")
+            .onReport(0, ActAppendNames)
+            .nameOperands(2, 20, 'o', 128 | 2));
     add("five-filters", Writer().appendNames(5, 32000));
     add("five-filters-and-bare", Writer().appendNames(5, 32000).appendLatin1("tail.jpg"));
     add("slot-4-after-scan", Writer().appendNames(4, 32000).appendLatin1("a.jpg "));
