@@ -9,6 +9,9 @@ packages=(
     libbenchmark-dev              # benchmarks
     xvfb xauth x11-utils xdotool  # tests that need a real X server
     libxcb1-dev                   # tests, benchmark and screenshot look at the window from outside
+    zlib1g-dev                    # the icon generator writes PNGs
+    dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
+    desktop-file-utils appstream  # desktop entry and metainfo validators
 )
 
 missing=()
