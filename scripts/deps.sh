@@ -12,6 +12,7 @@ packages=(
     zlib1g-dev                    # the icon generator writes PNGs
     dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
     desktop-file-utils appstream  # desktop entry and metainfo validators
+    binutils-mingw-w64-x86-64     # windres: the tests compile the Windows resource scripts
 )
 
 missing=()
