@@ -13,6 +13,7 @@ packages=(
     dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
     desktop-file-utils appstream  # desktop entry and metainfo validators
     binutils-mingw-w64-x86-64     # windres: the tests compile the Windows resource scripts
+    qt6-wayland sway wl-clipboard wtype  # the Wayland test: Qt's plugin, a headless compositor, clipboard, keys
 )
 
 missing=()
