@@ -69,7 +69,8 @@ void TestAppWayland::init()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
     env.remove(u"DISPLAY"_s);
-    env.insert(u"LSAN_OPTIONS"_s, u"print_suppressions=0:suppressions="_s + QStringLiteral(LSAN_SUPPRESSIONS));
+    env.insert(u"LSAN_OPTIONS"_s,
+               u"print_suppressions=0:suppressions="_s + QStringLiteral(LSAN_SUPPRESSIONS));
     program->setProcessEnvironment(env);
     program->start(QStringLiteral(ZORVANE_BINARY), {});
     QVERIFY(program->waitForStarted());
@@ -130,11 +131,13 @@ void TestAppWayland::pasteThenCopy1_roundTripThroughTheWaylandClipboard()
     QVERIFY(clipboardOwner->waitForStarted());
     clipboardOwner->write("A.JPG notes.txt\nb.jpg\n");
     clipboardOwner->closeWriteChannel();
-    QTRY_COMPARE_WITH_TIMEOUT(run(u"wl-paste"_s, {u"--no-newline"_s}), QByteArray("A.JPG notes.txt\nb.jpg\n"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(run(u"wl-paste"_s, {u"--no-newline"_s}), QByteArray("A.JPG notes.txt\nb.jpg\n"),
+                              10000);
 
     // Enter in the paste area pastes; Tab three times to Generate, once more to Copy 1.
     type({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s, u"Tab"_s, u"space"_s});
-    QTRY_COMPARE_WITH_TIMEOUT(run(u"wl-paste"_s, {u"--no-newline"_s}), QByteArray("Subject: a.jpg | b.jpg"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(run(u"wl-paste"_s, {u"--no-newline"_s}), QByteArray("Subject: a.jpg | b.jpg"),
+                              10000);
     QCOMPARE(program->state(), QProcess::Running);
 }
 
