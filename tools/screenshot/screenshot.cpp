@@ -1,7 +1,10 @@
 // Starts the program, waits for its window to map and paint, and writes
-// a PNG of the window's client area.
+// a PNG of the window's client area, in the screen's own pixels.
 //
-//   zorvane_screenshot PROGRAM OUTPUT.png
+//   zorvane_screenshot PROGRAM OUTPUT.png [SCALE]
+//
+// SCALE becomes the program's QT_SCALE_FACTOR (a device pixel ratio of 2
+// doubles every measure).
 #include "xprobe.h"
 
 #include <QElapsedTimer>
@@ -19,8 +22,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3) {
-        err << "usage: zorvane_screenshot PROGRAM OUTPUT.png\n";
+    if (args.size() != 3 && args.size() != 4) {
+        err << "usage: zorvane_screenshot PROGRAM OUTPUT.png [SCALE]\n";
         return 2;
     }
     XProbe x;
@@ -30,6 +33,11 @@ int main(int argc, char *argv[])
     }
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (args.size() == 4) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_SCALE_FACTOR"_s, args.at(3));
+        program.setProcessEnvironment(env);
+    }
     program.start(args.at(1), {});
     if (!program.waitForStarted()) {
         err << "cannot start " << args.at(1) << '\n';
