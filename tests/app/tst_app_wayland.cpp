@@ -52,10 +52,12 @@ private Q_SLOTS:
     void start_mapsWithAppIdAtFixedSize();
     void pasteThenCopy1_roundTripThroughTheWaylandClipboard();
     void esc_endsWithStatusZero();
+    void closeFromTheCompositor_endsWithStatusZero();
 
 private:
     QJsonObject window() const;
     void type(const QStringList &Keys);
+    void verifyEndsWithStatusZero();
 
     std::unique_ptr<QProcess> program;
     std::unique_ptr<QProcess> clipboardOwner;
@@ -141,12 +143,25 @@ void TestAppWayland::pasteThenCopy1_roundTripThroughTheWaylandClipboard()
     QCOMPARE(program->state(), QProcess::Running);
 }
 
-void TestAppWayland::esc_endsWithStatusZero()
+void TestAppWayland::verifyEndsWithStatusZero()
 {
-    type({u"Escape"_s});
     QTRY_VERIFY_WITH_TIMEOUT(program->state() == QProcess::NotRunning, 20000);
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
+}
+
+void TestAppWayland::esc_endsWithStatusZero()
+{
+    type({u"Escape"_s});
+    verifyEndsWithStatusZero();
+}
+
+// What the compositor's close (its title bar's, or a key binding's) sends: an xdg_toplevel close.
+void TestAppWayland::closeFromTheCompositor_endsWithStatusZero()
+{
+    const QByteArray reply = run(u"swaymsg"_s, {u"-r"_s, u"[pid=%1]"_s.arg(program->processId()), u"kill"_s});
+    QVERIFY2(reply.contains("\"success\": true"), reply.constData());
+    verifyEndsWithStatusZero();
 }
 
 QTEST_GUILESS_MAIN(TestAppWayland)
