@@ -25,8 +25,7 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = 1.0.3 ] || fail "version is not 1.0.3"
 # apt would install it as it stands: every dependency is met by what is installed.
 plan=$(apt-get install --simulate --no-install-recommends "$deb" 2>&1) || fail "apt cannot install it: $plan"
-grep -q '^Inst zorvane ' <<<"$plan" && grep -q ' 1 newly installed' <<<"$plan" ||
-    fail "apt would install more than the package: $plan"
+! grep '^Inst ' <<<"$plan" | grep -qv '^Inst zorvane ' || fail "apt would install more than the package: $plan"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
