@@ -132,7 +132,7 @@ SmoothImage drawSmooth(int Size)
     SmoothImage img{Size, std::vector<std::uint32_t>(static_cast<size_t>(Size * Size), 0)};
     for (int y = 0; y < Size; ++y) {
         for (int x = 0; x < Size; ++x) {
-            double r = 0, g = 0, b = 0, a = 0; // premultiplied sums
+            double r = 0, g = 0, b = 0, a = 0; // colour sums and count of the covered samples
             for (int sy = 0; sy < Samples; ++sy) {
                 for (int sx = 0; sx < Samples; ++sx) {
                     const double px = (x + (sx + 0.5) / Samples) * unit;
