@@ -2,6 +2,7 @@
 #include "main_window.h"
 #include "module1.h"
 #include "qt_desktop_services.h"
+#include "registry.h"
 
 #include <QApplication>
 
@@ -12,7 +13,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVANE_APP_ID));
     QtDesktopServices services;
     Module1 pasted;
-    Main window(services, pasted);
+    Main window(services, pasted, SystemRegistry());
     window.show();
     return app.exec();
 }

@@ -26,7 +26,8 @@ class DesktopServices
 public:
     virtual ~DesktopServices() = default;
 
-    // Empty text when the clipboard holds none.
+    // Empty text when the clipboard holds none. Throws std::runtime_error when
+    // it cannot be read: its owner offers text and none arrives, or never answers.
     virtual QString ClipboardGetText() = 0;
     virtual void ClipboardSetText(const QString &Text) = 0;
     // Modal, one OK button, no icon, AppTitle as caption.

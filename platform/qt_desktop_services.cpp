@@ -2,6 +2,7 @@
 
 #include "app_identity.h"
 #include "file_attributes.h"
+#include "selection_owner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,18 +10,55 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 QString QtDesktopServices::ClipboardGetText()
 {
-    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    // Qt hands back empty text both for an empty clipboard and for an owner
+    // that did not answer in time. Told apart here, with no wait of our own:
+    // the one wait for the owner's format list is one Qt's text() makes anyway.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->ownsClipboard())
+        return clipboard->text(QClipboard::Clipboard);
+    const QMimeData *data = clipboard->mimeData(QClipboard::Clipboard);
+    if (!data)
+        return {};
+    if (data->formats().isEmpty()) {
+        if (AnotherClientOwnsClipboard())
+            throw std::runtime_error("The clipboard's owner did not say what it holds");
+        return {};
+    }
+    // The two formats text() reads; hasText() would count a list of files too.
+    const QString utf8 = u"text/plain;charset=utf-8"_s;
+    const bool offersUtf8 = data->hasFormat(utf8);
+    if (!offersUtf8 && !data->hasFormat(u"text/plain"_s))
+        return {};
+    // One request for the text: text() asks for the UTF-8 format and, when
+    // that does not come, for plain text, each with a time-out of its own.
+    // Null, not merely empty, when the offered text never arrived.
+    QString text;
+    if (offersUtf8) {
+        const QByteArray bytes = data->data(utf8);
+        if (!bytes.isNull())
+            text = QString::fromUtf8(bytes);
+    } else {
+        text = data->text();
+    }
+    if (text.isNull())
+        throw std::runtime_error("The clipboard's owner sent no text");
+    return text;
 }
 
 void QtDesktopServices::ClipboardSetText(const QString &Text)
 {
-    QGuiApplication::clipboard()->setText(Text, QClipboard::Clipboard);
+    // Empty, never null: where the clipboard stays in this process
+    // (offscreen), a null text would read back as text that never arrived.
+    QGuiApplication::clipboard()->setText(Text.isNull() ? u""_s : Text, QClipboard::Clipboard);
 }
 
 void QtDesktopServices::ShowMessage(const QString &Text)

@@ -8,7 +8,10 @@ packages=(
     qt6-base-dev libgl-dev        # Qt 6 Widgets and its OpenGL headers
     libbenchmark-dev              # benchmarks
     xvfb xauth x11-utils xdotool  # tests that need a real X server
-    libxcb1-dev                   # tests, benchmark and screenshot look at the window from outside
+    libxcb1-dev                   # who owns the clipboard; tests, benchmark and screenshot look at windows
+    g++-mingw-w64-x86-64 wine64   # the Windows registry reader, cross-compiled and run under Wine
+    openbox                       # program test under a reparenting window manager
+    fonts-dejavu-core             # default font with Arabic and Hebrew: shaping and label tests
     zlib1g-dev                    # the icon generator writes PNGs
     dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
     desktop-file-utils appstream  # desktop entry and metainfo validators

@@ -22,6 +22,10 @@ void report(DesktopServices &Services, const QString &Text)
 
 void RunGuarded(DesktopServices &Services, const std::function<void()> &Handler)
 {
+    // A click queued behind Exit or a close still arrives in the same pass
+    // of the event loop; once the end has begun no handler may start.
+    if (Services.IsEnding())
+        return;
     try {
         Handler();
     } catch (const ProgramEnding &) {

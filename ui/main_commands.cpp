@@ -1,10 +1,12 @@
-// The commands behind Paste, Generate, Copy 1 to Copy 5 and Clear.
+// The commands behind Paste, Generate, Copy 1 to Copy 5, Clear and About.
 #include "main_window.h"
 
+#include "about_window.h"
 #include "desktop_services.h"
 #include "filter_builder.h"
 #include "module1.h"
 #include "status_throttle.h"
+#include "text_box.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -46,7 +48,7 @@ public:
 
     void FilterFinished(qint16 Slot, const QString &Filter) override
     {
-        copyArea(window.txtOut, Slot).setPlainText(Filter);
+        TextBox::of(copyArea(window.txtOut, Slot)).setText(Filter);
     }
 
     void CapacityExceeded() override
@@ -102,7 +104,7 @@ void Main::cmdPaste_Click()
     try {
         // The clipboard's text is dropped as soon as it is in the buffer.
         pasted.AppendPastedText(services.ClipboardGetText());
-        txtIn->setPlainText(pasted.GetPastedView());
+        TextBox::of(*txtIn).setText(pasted.GetPastedView());
         lblStatus->setText(pasted.IsPastedTruncated() ? PastedTruncated : QString());
     } catch (const ProgramEnding &) {
         throw;
@@ -141,7 +143,7 @@ void Main::cmdCopy_Click(qint16 Index)
 {
     lblFeedback->setText(QString());
     QString message = u"Now Paste into a Watch Filter"_s;
-    services.ClipboardSetText(copyArea(txtOut, Index).toPlainText());
+    services.ClipboardSetText(TextBox::of(copyArea(txtOut, Index)).text());
     if (Index < CopySlots - 1 && !copyArea(txtOut, Index + 1).document()->isEmpty())
         message += u" and then select 'Copy "_s + QString::number(Index + 2) + u"'"_s;
     setFeedback(message);
@@ -149,9 +151,9 @@ void Main::cmdCopy_Click(qint16 Index)
 
 void Main::cmdClear_Click()
 {
-    txtIn->setPlainText(QString());
+    TextBox::of(*txtIn).setText(QString());
     for (QPlainTextEdit *box : txtOut)
-        box->setPlainText(QString());
+        TextBox::of(*box).setText(QString());
     pasted.ClearPastedText();
     txtIn->setFocus(Qt::OtherFocusReason);
     setFeedback(u"Next - select 'Paste'"_s);
@@ -159,5 +161,9 @@ void Main::cmdClear_Click()
 
 void Main::cmdAbout_Click()
 {
-    // The About window comes with its own change.
+    // A child of this window: centred on it, above it, no task-bar button of
+    // its own; ShowModal itself names no owner.
+    if (!about)
+        about = new frmAbout(services, registry, this);
+    services.ShowModal(*about);
 }

@@ -4,13 +4,13 @@
 
 #include "desktop_services.h"
 #include "handler_guard.h"
+#include "registry.h"
+#include "text_box.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
 
@@ -67,7 +67,10 @@ constexpr ControlRow cmdCopyRows[Main::CopySlots]{
 };
 constexpr ControlRow cmdAboutRow{u"cmdAbout", u"About", 9120, 6600, 975, 375, u"Shows a basic About window"};
 constexpr ControlRow cmdExitRow{u"cmdExit", u"E&xit", 9120, 7080, 975, 375, u"Ends the application"};
-constexpr ControlRow lblStatusRow{u"lblStatus", u"Status:", 5280, 7080, 3735, 375, u"Status information"};
+// The guidance and status lines wrap, and two lines of the default font
+// (14 pixels each) do not fit in 375 twips: they reach down to the client
+// area's bottom edge, 480 twips, where no other control stands.
+constexpr ControlRow lblStatusRow{u"lblStatus", u"Status:", 5280, 7080, 3735, 480, u"Status information"};
 constexpr ControlRow label1Row{u"Label1", u"Paste Area", 120, 0, 2655, 255, nullptr};
 constexpr ControlRow txtOutRows[Main::CopySlots]{
     {u"txtOut", u"", 120, 3120, 1800, 2895, u"The 'Copy area'"},
@@ -76,7 +79,7 @@ constexpr ControlRow txtOutRows[Main::CopySlots]{
     {u"txtOut", u"", 6240, 3120, 1800, 2895, u"The 'Copy area'"},
     {u"txtOut", u"", 8280, 3120, 1800, 2895, u"The 'Copy area'"},
 };
-constexpr ControlRow lblFeedbackRow{u"lblFeedback", u"Start with 'Paste'", 1200, 7080, 3735, 375,
+constexpr ControlRow lblFeedbackRow{u"lblFeedback", u"Start with 'Paste'", 1200, 7080, 3735, 480,
                                     u"Feedback information"};
 
 // Members of a control array share the name; their index is a property.
@@ -103,11 +106,7 @@ QPlainTextEdit *textBox(QWidget &Parent, const ControlRow &Row, int Index = -1)
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
-    // Same font; shaping only where a script needs it. A 32000-character
-    // filter line then lays out in about a third of the time.
-    QFont font = box->document()->defaultFont();
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    box->document()->setDefaultFont(font);
+    new TextBox(*box);
     return box;
 }
 
@@ -135,6 +134,7 @@ QLabel *label(QWidget &Parent, const ControlRow &Row)
     place(*l, Row);
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true); // as the labels of classic form toolkits do
     l->setFocusPolicy(Qt::NoFocus);
     // No fixed accessible name: a screen reader reads the current caption.
     return l;
@@ -143,11 +143,17 @@ QLabel *label(QWidget &Parent, const ControlRow &Row)
 } // namespace
 
 Main::Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent)
+    : Main(Services, Pasted, SystemRegistry(), Parent)
+{
+}
+
+Main::Main(DesktopServices &Services, Module1 &Pasted, Registry &Keys, QWidget *Parent)
     : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
       services(Services),
-      pasted(Pasted)
+      pasted(Pasted),
+      registry(Keys)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(Services.AppTitle());
@@ -158,8 +164,7 @@ Main::Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent)
     connectHandlers();
     installKeyboard();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen();
     txtIn->setFocus(Qt::OtherFocusReason);
 }
 
@@ -225,6 +230,28 @@ void Main::setFeedback(const QString &Text)
 void Main::cmdExit_Click()
 {
     services.EndProgram();
+}
+
+// Before the window is shown its frame is not known, so the client area is
+// centred; once a window manager has framed it, the frame is centred instead.
+void Main::centreOnScreen()
+{
+    const QScreen *on = screen();
+    if (!on)
+        return;
+    QRect outer = frameGeometry();
+    outer.moveCenter(on->availableGeometry().center());
+    move(outer.topLeft());
+}
+
+void Main::moveEvent(QMoveEvent *Event)
+{
+    QWidget::moveEvent(Event);
+    // The frame arrives with the first move after the window maps.
+    if (frameCentred || frameGeometry().size() == size())
+        return;
+    frameCentred = true;
+    centreOnScreen();
 }
 
 void Main::closeEvent(QCloseEvent *Event)

@@ -14,7 +14,9 @@ class Module1;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class Registry;
 class StatusThrottle;
+class frmAbout;
 
 class Main : public QWidget
 {
@@ -23,7 +25,9 @@ class Main : public QWidget
 public:
     static constexpr int CopySlots = 5;
 
+    // Without a registry of its own the About window reads SystemRegistry().
     Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent = nullptr);
+    Main(DesktopServices &Services, Module1 &Pasted, Registry &Keys, QWidget *Parent = nullptr);
     ~Main() override;
 
     QPlainTextEdit *txtIn = nullptr;
@@ -48,19 +52,24 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
+    void moveEvent(QMoveEvent *Event) override;
 
 private:
     void buildControls();
     void connectHandlers();
     void installKeyboard();
     void setFeedback(const QString &Text);
+    void centreOnScreen();
     // Every button handler and a close run through here, guarded.
     void runHandler(const std::function<void()> &Handler);
     // Flushes the status line of a Generate whose pump the handler runs in.
     void enterHandler();
 
     StatusThrottle *scanStatus = nullptr; // the innermost running Generate's
+    bool frameCentred = false;
 
     DesktopServices &services;
     Module1 &pasted;
+    Registry &registry;
+    frmAbout *about = nullptr; // created at the first About, kept for the run
 };

@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "module1.h"
 #include "recording_desktop_services.h"
+#include "text_box.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -108,7 +109,8 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
     Services.messages.clear();
     // Generate is timed with the paint of what it left (the copy areas and the
     // final status); beside it, in turns so that the machine's load hits both
-    // alike, the share of the copy areas: the same filters written and painted.
+    // alike, the share of the copy areas: the same filters written, as Generate
+    // writes them, and painted.
     double ui = 1e300;
     double areas = 1e300;
     for (int run = 0; run < Runs; ++run) {
@@ -119,7 +121,7 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
         ui = std::min(ui, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
         timer.start();
         for (qsizetype slot = 0; slot < collected.filters.size(); ++slot)
-            Window.txtOut.at(static_cast<std::size_t>(slot))->setPlainText(collected.filters[slot]);
+            TextBox::of(*Window.txtOut.at(static_cast<std::size_t>(slot))).setText(collected.filters[slot]);
         QCoreApplication::processEvents();
         areas = std::min(areas, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
     }

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void showModal_returnsWhenCloseWindowUnloadsTheDialog();
     void modalCalls_refuseAWindowThatIsNoDialog();
     void pumpEvents_handlesPendingEvents();
+    void clipboard_readsBackWhatWasPut_data();
+    void clipboard_readsBackWhatWasPut();
     void fileExists_data();
     void fileExists();
     void launchProgram_runsThePathItselfWithoutWaiting();
@@ -118,6 +120,24 @@ void TestQtDesktopServices::pumpEvents_handlesPendingEvents()
     QTimer::singleShot(0, this, [&] { handled = true; });
     services.PumpEvents();
     QVERIFY(handled);
+}
+
+void TestQtDesktopServices::clipboard_readsBackWhatWasPut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("text") << u"Subject: a.jpg"_s << u"Subject: a.jpg"_s;
+    // An empty copy area gives a null text; it is an empty text, not one that never came.
+    QTest::newRow("null text") << QString() << u""_s;
+    QTest::newRow("empty text") << u""_s << u""_s;
+}
+
+void TestQtDesktopServices::clipboard_readsBackWhatWasPut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+    services.ClipboardSetText(text);
+    QCOMPARE(services.ClipboardGetText(), readBack);
 }
 
 void TestQtDesktopServices::fileExists_data()

@@ -2,15 +2,30 @@
 // text lives in the process that owns it, so putting text there for the
 // program, and reading back what the program put there, takes another process.
 //
-//   zorvane_clipboard_helper set FILE [REPEAT]
+//   zorvane_clipboard_helper set FILE [REPEAT [MODE [MS]]]
 //       owns the clipboard with FILE's UTF-8 text, REPEAT times over, prints
-//       "ready" once it owns it and serves it until its standard input closes
+//       "ready" once it owns it and serves it until its standard input closes;
+//       then prints "requests R pieces P": the requests it was sent, and the
+//       pieces of incremental transfers asked of it (die: what it died of).
+//       MODE makes it a faulty owner:
+//         serve   answers every request (the default)
+//         utf8    also offers the text as text/plain;charset=utf-8, as GTK programs do
+//         mute    as utf8, but answers only the request for its list of formats
+//         notext  offers the bytes in a format that is no text
+//         stall   stops answering once it owns the clipboard
+//         slow    answers each request, and each piece of a large text, MS ms late
+//         die     exits after the first piece of a large (incremental) transfer
 //   zorvane_clipboard_helper get
 //       prints the clipboard's text as UTF-8
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QSocketNotifier>
+#include <QThread>
+
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -28,15 +43,100 @@ int get()
                : 1;
 }
 
-int set(QGuiApplication &App, const QString &Path, int Repeat)
+enum class Mode { Serve, Utf8, Mute, NoText, Stall, Slow, Die };
+
+// Sees the X events before Qt answers them: holds back or ends the answers.
+class FaultyOwner final : public QAbstractNativeEventFilter
+{
+public:
+    FaultyOwner(Mode How, int DelayMs) : how(How), delayMs(DelayMs) {}
+
+    int requests = 0;
+    int pieceRequests = 0;
+    // Set once a stalled owner ends: requests are counted, never answered.
+    bool swallow = false;
+
+    bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override
+    {
+        if (Type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(Message);
+        switch (event->response_type & 0x7f) {
+        case XCB_SELECTION_REQUEST:
+            ++requests;
+            // The first request is the one for the list of formats.
+            if (swallow || (how == Mode::Mute && requests > 1))
+                return true;
+            requestor = reinterpret_cast<const xcb_selection_request_event_t *>(event)->requestor;
+            if (how == Mode::Slow)
+                QThread::msleep(static_cast<unsigned long>(delayMs));
+            break;
+        case XCB_PROPERTY_NOTIFY: {
+            // The reader deleting the property asks for the next piece.
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->window != requestor || notify->state != XCB_PROPERTY_DELETE)
+                break;
+            ++pieceRequests;
+            if (how == Mode::Slow)
+                QThread::msleep(static_cast<unsigned long>(delayMs));
+            // The first delete starts the transfer, the second asks for piece two.
+            if (how == Mode::Die && pieceRequests == 2) {
+                std::puts("died in the middle of the transfer");
+                std::fflush(stdout);
+                _exit(0);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    Mode how;
+    int delayMs;
+    xcb_window_t requestor = XCB_NONE;
+};
+
+bool parseMode(const QString &Name, Mode &How)
+{
+    const std::pair<QString, Mode> names[] = {
+        {u"serve"_s, Mode::Serve}, {u"utf8"_s, Mode::Utf8}, {u"mute"_s, Mode::Mute},
+        {u"notext"_s, Mode::NoText}, {u"stall"_s, Mode::Stall}, {u"slow"_s, Mode::Slow},
+        {u"die"_s, Mode::Die}};
+    for (const auto &[name, mode] : names) {
+        if (name == Name) {
+            How = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+int set(QGuiApplication &App, const QString &Path, int Repeat, Mode How, int DelayMs)
 {
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(Path));
         return 2;
     }
+    FaultyOwner faults(How, DelayMs);
+    App.installNativeEventFilter(&faults);
     QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setText(QString::fromUtf8(file.readAll()).repeated(Repeat), QClipboard::Clipboard);
+    if (How == Mode::NoText) {
+        auto *data = new QMimeData;
+        data->setData(u"application/x-zorvane-list"_s, file.readAll().repeated(Repeat));
+        clipboard->setMimeData(data, QClipboard::Clipboard);
+    } else if (How == Mode::Utf8 || How == Mode::Mute) {
+        auto *data = new QMimeData;
+        const QByteArray bytes = file.readAll().repeated(Repeat);
+        data->setText(QString::fromUtf8(bytes));
+        data->setData(u"text/plain;charset=utf-8"_s, bytes);
+        clipboard->setMimeData(data, QClipboard::Clipboard);
+    } else {
+        clipboard->setText(QString::fromUtf8(file.readAll()).repeated(Repeat), QClipboard::Clipboard);
+    }
     if (!clipboard->ownsClipboard()) {
         std::fprintf(stderr, "did not get the clipboard\n");
         return 3;
@@ -44,13 +144,26 @@ int set(QGuiApplication &App, const QString &Path, int Repeat)
     std::puts("ready");
     std::fflush(stdout);
 
-    // Any input or the end of it means stop.
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &App, [&App, &input] {
-        input.setEnabled(false);
-        App.quit();
-    });
-    return App.exec();
+    if (How == Mode::Stall) {
+        // Owns the clipboard but never handles another event: every request
+        // waits unanswered until standard input closes.
+        char byte;
+        while (read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+        faults.swallow = true;
+        QCoreApplication::processEvents();
+    } else {
+        // Any input or the end of it means stop.
+        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, &App, [&App, &input] {
+            input.setEnabled(false);
+            App.quit();
+        });
+        if (App.exec() != 0)
+            return 4;
+    }
+    std::printf("requests %d pieces %d\n", faults.requests, faults.pieceRequests);
+    return 0;
 }
 
 } // namespace
@@ -61,8 +174,11 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 2 && args[1] == u"get"_s)
         return get();
-    if ((args.size() == 3 || args.size() == 4) && args[1] == u"set"_s)
-        return set(app, args[2], args.size() == 4 ? args[3].toInt() : 1);
-    std::fprintf(stderr, "usage: zorvane_clipboard_helper set FILE [REPEAT] | get\n");
+    Mode how = Mode::Serve;
+    if (args.size() >= 3 && args.size() <= 6 && args[1] == u"set"_s
+        && (args.size() < 5 || parseMode(args[4], how)))
+        return set(app, args[2], args.size() >= 4 ? args[3].toInt() : 1, how,
+                   args.size() == 6 ? args[5].toInt() : 0);
+    std::fprintf(stderr, "usage: zorvane_clipboard_helper set FILE [REPEAT [serve|utf8|mute|notext|stall|slow|die [MS]]] | get\n");
     return 1;
 }

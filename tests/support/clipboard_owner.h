@@ -14,10 +14,13 @@ public:
     ClipboardOwner(const ClipboardOwner &) = delete;
     ClipboardOwner &operator=(const ClipboardOwner &) = delete;
 
-    // Puts the text of the file at Path, Repeat times over, on the clipboard.
-    bool start(const QString &Path, int Repeat = 1)
+    // Puts the text of the file at Path, Repeat times over, on the clipboard;
+    // Mode and DelayMs make a faulty owner (see clipboard_helper.cpp).
+    bool start(const QString &Path, int Repeat = 1, const QString &Mode = QStringLiteral("serve"),
+               int DelayMs = 0)
     {
-        process.start(helper, {QStringLiteral("set"), Path, QString::number(Repeat)});
+        process.start(helper, {QStringLiteral("set"), Path, QString::number(Repeat), Mode,
+                               QString::number(DelayMs)});
         return process.waitForStarted(waitMs)
                && QTest::qWaitFor(
                    [this] {
@@ -36,6 +39,13 @@ public:
             process.kill();
             process.waitForFinished();
         }
+    }
+
+    // What it printed after "ready", once stopped (see clipboard_helper.cpp).
+    QString report()
+    {
+        stop();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
 private:

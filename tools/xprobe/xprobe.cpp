@@ -75,6 +75,27 @@ XProbe::Geometry XProbe::geometry(xcb_window_t Window)
     return {reply->x, reply->y, reply->width, reply->height};
 }
 
+xcb_window_t XProbe::rootWindow() const
+{
+    return root->root;
+}
+
+XProbe::Geometry XProbe::frameGeometry(xcb_window_t Window)
+{
+    xcb_window_t outer = Window;
+    for (;;) {
+        auto tree = own(xcb_query_tree_reply(conn, xcb_query_tree(conn, outer), nullptr));
+        if (!tree || tree->parent == root->root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        outer = tree->parent;
+    }
+    auto reply = own(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, outer), nullptr));
+    if (!reply)
+        return {};
+    const int border = reply->border_width;
+    return {reply->x, reply->y, reply->width + 2 * border, reply->height + 2 * border};
+}
+
 std::vector<std::pair<int, int>> XProbe::iconSizes(xcb_window_t Window)
 {
     std::vector<std::pair<int, int>> sizes;
@@ -142,6 +163,18 @@ bool XProbe::isMappedNamed(xcb_window_t Window, const std::string &Name)
            && !attributes->override_redirect && title(Window) == Name;
 }
 
+xcb_window_t XProbe::mappedChildNamed(xcb_window_t Parent, const std::string &Name, xcb_window_t Except)
+{
+    auto tree = own(xcb_query_tree_reply(conn, xcb_query_tree(conn, Parent), nullptr));
+    if (!tree)
+        return 0;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        if (children[i] != Except && isMappedNamed(children[i], Name))
+            return children[i];
+    return 0;
+}
+
 xcb_window_t XProbe::waitForMapped(const std::string &Name, std::chrono::milliseconds Timeout,
                                    xcb_window_t Except)
 {
@@ -157,12 +190,16 @@ xcb_window_t XProbe::waitForMapped(const std::string &Name, std::chrono::millise
             if (map && window != Except && isMappedNamed(window, Name))
                 return window;
         }
+        // A window manager's frames hold the program's windows one level down.
         auto tree = own(xcb_query_tree_reply(conn, xcb_query_tree(conn, root->root), nullptr));
         if (tree) {
             const xcb_window_t *children = xcb_query_tree_children(tree.get());
-            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
                 if (children[i] != Except && isMappedNamed(children[i], Name))
                     return children[i];
+                if (const xcb_window_t inner = mappedChildNamed(children[i], Name, Except))
+                    return inner;
+            }
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -191,4 +228,11 @@ void XProbe::focus(xcb_window_t Window)
     xcb_set_input_focus(conn, XCB_INPUT_FOCUS_POINTER_ROOT, Window, XCB_CURRENT_TIME);
     // A round trip: the focus is set once this returns.
     std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+}
+
+bool XProbe::mapped(xcb_window_t Window)
+{
+    auto attributes = own(
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }

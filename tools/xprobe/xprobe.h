@@ -2,7 +2,8 @@
 // program from outside: it finds the program's mapped top-level window by
 // name, reads its size and asks it to close as a window manager would.
 // Without a window manager a top-level window is a child of the root
-// window and its geometry is the client area.
+// window and its geometry is the client area; a reparenting window manager
+// puts it inside a frame window of its own.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -36,6 +37,11 @@ public:
                                xcb_window_t Except = 0);
     std::string title(xcb_window_t Window);
     Geometry geometry(xcb_window_t Window);
+    // The outer rectangle, border included, of the child of the root window
+    // that holds Window: its frame under a reparenting window manager, else
+    // Window itself.
+    Geometry frameGeometry(xcb_window_t Window);
+    xcb_window_t rootWindow() const;
     // The sizes of the images in the window's _NET_WM_ICON, which title bars
     // and taskbars show.
     std::vector<std::pair<int, int>> iconSizes(xcb_window_t Window);
@@ -57,9 +63,12 @@ public:
     void requestClose(xcb_window_t Window);
     // Gives Window the keyboard focus (there is no window manager to do it).
     void focus(xcb_window_t Window);
+    // Whether Window is mapped and viewable (a closed dialog is only unmapped).
+    bool mapped(xcb_window_t Window);
 
 private:
     bool isMappedNamed(xcb_window_t Window, const std::string &Name);
+    xcb_window_t mappedChildNamed(xcb_window_t Parent, const std::string &Name, xcb_window_t Except);
 
     xcb_connection_t *conn = nullptr;
     xcb_screen_t *root = nullptr;

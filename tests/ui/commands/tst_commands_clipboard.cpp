@@ -8,6 +8,7 @@
 #include "recording_desktop_services.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -57,6 +58,17 @@ QString readClipboard()
     if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
         return u"<reader failed>"_s;
     return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// Typed as a keyboard would: one key event per character, any character.
+void type(QWidget *Widget, const QString &Text)
+{
+    for (QChar c : Text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(Widget, &press);
+        QApplication::sendEvent(Widget, &release);
+    }
 }
 
 qint64 addressSpaceInUse()
@@ -112,6 +124,9 @@ class CommandsClipboardTest : public QObject
 
 private Q_SLOTS:
     void pasteGenerateCopy_roundTripThroughTheClipboard();
+    void copy_givesBackTheFilterUnitForUnit_data();
+    void copy_givesBackTheFilterUnitForUnit();
+    void copyAfterHandEdit_givesBackWhatTheUserSees();
     void pasteOutOfAddressSpace_showsPasteMessage();
     void generate_answersClicksDuringTheScan();
 
@@ -160,6 +175,99 @@ void CommandsClipboardTest::pasteGenerateCopy_roundTripThroughTheClipboard()
                  slot < 4 ? u"Now Paste into a Watch Filter and then select 'Copy %1'"_s.arg(slot + 2)
                           : u"Now Paste into a Watch Filter"_s);
     }
+}
+
+void CommandsClipboardTest::copy_givesBackTheFilterUnitForUnit_data()
+{
+    // Characters that the text box's document turns into others: a no-break
+    // space from a web page, the line and paragraph separators, and the two
+    // noncharacters that it uses for frames.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no-break space") << u"web\u00a0page.jpg"_s;
+    QTest::newRow("line separator") << u"line\u2028break.jpg"_s;
+    QTest::newRow("paragraph separator") << u"para\u2029graph.jpg"_s;
+    QTest::newRow("U+FDD0") << u"frame\ufdd0start.jpg"_s;
+    QTest::newRow("U+FDD1") << u"frame\ufdd1end.jpg"_s;
+    QTest::newRow("all five in one name") << u"a\u00a0b\u2028c\u2029d\ufdd0e\ufdd1f.jpg"_s;
+}
+
+void CommandsClipboardTest::copy_givesBackTheFilterUnitForUnit()
+{
+    QFETCH(QString, name);
+    // 1000-character names, so the first filter is a full one.
+    QStringList names;
+    QString wanted;
+    for (int i = 0; i < 40; ++i) {
+        QString stem = u"n"_s + QString::number(i).rightJustified(3, u'0') + u"_"_s;
+        const QString special = i % 2 ? name : u"plain.jpg"_s;
+        stem += QString(1000 - stem.size() - special.size(), u'x');
+        names.append(stem + special);
+        wanted += stem + special + u"\r\n"_s;
+    }
+    const QString first = u"Subject: "_s + names.mid(0, 32).join(u" | "_s);
+    const QString second = u"Subject: "_s + names.mid(32).join(u" | "_s);
+
+    const QString path = dir.filePath(u"special.txt"_s);
+    QVERIFY(writeFile(path, wanted));
+    ClipboardOwner owner(Helper, WaitMs);
+    QVERIFY(owner.start(path));
+    RecordingDesktopServices services;
+    Module1 pasted;
+    Main window(services, pasted);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    window.cmdPaste->click();
+    QCOMPARE(pasted.GetPastedText(), wanted);
+    window.cmdGenerate->click();
+    window.cmdCopy[0]->click();
+    QCOMPARE(readClipboard(), first);
+    window.cmdCopy[1]->click();
+    QCOMPARE(readClipboard(), second);
+}
+
+void CommandsClipboardTest::copyAfterHandEdit_givesBackWhatTheUserSees()
+{
+    const QString special = u"a\u00a0b\u2028c\u2029d\ufdd0e\ufdd1f"_s;
+    const QString path = dir.filePath(u"edit.txt"_s);
+    QVERIFY(writeFile(path, u"one.jpg "_s + special + u".jpg two.jpg\n"_s));
+    ClipboardOwner owner(Helper, WaitMs);
+    QVERIFY(owner.start(path));
+    RecordingDesktopServices services;
+    Module1 pasted;
+    Main window(services, pasted);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.cmdPaste->click();
+    window.cmdGenerate->click();
+    const QString filter = u"Subject: one.jpg | "_s + special + u".jpg | two.jpg"_s;
+    window.cmdCopy[0]->click();
+    QCOMPARE(readClipboard(), filter);
+
+    // The user ends the last name differently, adds one, and breaks the
+    // line with Shift+Enter (Enter alone presses Paste).
+    QPlainTextEdit *area = window.txtOut[0];
+    area->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(area, Qt::Key_Backspace);
+    type(area, u".png | thr\u00e9e\u00a0\u05d0.jpg"_s);
+    QTest::keyClick(area, Qt::Key_Return, Qt::ShiftModifier);
+    type(area, u"four.jpg"_s);
+    // In the middle: a name typed in front of the one with the special characters.
+    QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 19; ++i)
+        QTest::keyClick(area, Qt::Key_Right);
+    type(area, u"new.jpg | "_s);
+
+    window.cmdCopy[0]->click();
+    QCOMPARE(readClipboard(), u"Subject: one.jpg | new.jpg | "_s + special
+                                  + u".jpg | two.png | thr\u00e9e\u00a0\u05d0.jpg\nfour.jpg"_s);
+    // Undone, the edits give back the filter as Generate wrote it.
+    for (int i = 0; i < 40 && area->document()->isUndoAvailable(); ++i)
+        area->undo();
+    window.cmdCopy[0]->click();
+    QCOMPARE(readClipboard(), filter);
 }
 
 void CommandsClipboardTest::pasteOutOfAddressSpace_showsPasteMessage()

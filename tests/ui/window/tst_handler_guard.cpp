@@ -18,6 +18,7 @@ private Q_SLOTS:
     void failure_isShownOnceOrSwallowed_data();
     void failure_isShownOnceOrSwallowed();
     void failureAfterTheEnd_showsNothing();
+    void handlerAfterTheEnd_doesNotStart();
 };
 
 enum class Throw { Nothing, Ending, RuntimeError, OutOfMemory, Other };
@@ -65,6 +66,20 @@ void TestHandlerGuard::failureAfterTheEnd_showsNothing()
     services.ending = true;
     RunGuarded(services, [] { throw std::runtime_error("late"); });
     QVERIFY(services.messages.isEmpty());
+}
+
+void TestHandlerGuard::handlerAfterTheEnd_doesNotStart()
+{
+    // A click that was queued behind Exit: its handler must not write the clipboard.
+    FakeDesktopServices services;
+    services.ending = true;
+    bool ran = false;
+    RunGuarded(services, [&] {
+        ran = true;
+        services.ClipboardSetText(u"late"_s);
+    });
+    QVERIFY(!ran);
+    QVERIFY(services.clipboardWrites.isEmpty());
 }
 
 QTEST_MAIN(TestHandlerGuard)

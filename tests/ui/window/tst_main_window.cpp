@@ -4,20 +4,66 @@
 #include "main_window.h"
 #include "module1.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
+#include <QGlyphRun>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Glyph, font and place of every glyph, runs in the order of their places,
+// relative to the line: what a text layout puts on the screen.
+QStringList drawn(const QTextLayout &Layout, int Length)
+{
+    const QPointF line = Layout.lineAt(0).position();
+    QList<QGlyphRun> runs = Layout.glyphRuns(0, Length);
+    std::sort(runs.begin(), runs.end(), [](const QGlyphRun &A, const QGlyphRun &B) {
+        return A.positions().value(0).x() < B.positions().value(0).x();
+    });
+    QStringList glyphs;
+    for (const QGlyphRun &run : runs) {
+        const QString font = run.rawFont().familyName() + u' ' + QString::number(run.rawFont().pixelSize());
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
+            const QPointF at = run.positions()[i] - line;
+            glyphs.append(u"%1 at %2,%3 in %4"_s.arg(run.glyphIndexes()[i]).arg(at.x()).arg(at.y()).arg(font));
+        }
+    }
+    return glyphs;
+}
+
+// How the box draws its first line, beside how the toolkit lays the same
+// text out in the box's font.
+void compareWithToolkit(QPlainTextEdit &Box)
+{
+    const QTextBlock block = Box.document()->firstBlock();
+    Box.document()->documentLayout()->blockBoundingRect(block); // laid out
+    QTextLayout toolkit(block.text(), Box.font());
+    toolkit.beginLayout();
+    toolkit.createLine();
+    toolkit.endLayout();
+    const int length = block.length() - 1;
+    QVERIFY(!drawn(toolkit, length).isEmpty());
+    QCOMPARE(drawn(*block.layout(), length), drawn(toolkit, length));
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -34,6 +80,9 @@ private Q_SLOTS:
     void window_iconHasBothSizes();
     void start_focusInEmptyPasteArea();
     void textBoxes_scrollBothWaysNoWrapNoLimit();
+    void textBoxes_drawTheGlyphsTheToolkitWould_data();
+    void textBoxes_drawTheGlyphsTheToolkitWould();
+    void typedText_isShapedAsTheToolkitWould();
     void tab_cyclesInTableOrderBothWays();
     void keys_pressTheRightButton_data();
     void keys_pressTheRightButton();
@@ -139,7 +188,7 @@ void TestMainWindow::controls_data()
                               << u"Shows a basic About window"_s << u"About"_s;
     QTest::newRow("cmdExit") << u"cmdExit"_s << -1 << button << u"E&xit"_s << QRect(9120, 7080, 975, 375)
                              << u"Ends the application"_s << u"Exit"_s;
-    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << label << u"Status:"_s << QRect(5280, 7080, 3735, 375)
+    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << label << u"Status:"_s << QRect(5280, 7080, 3735, 480)
                                << u"Status information"_s << u"Status:"_s;
     QTest::newRow("Label1") << u"Label1"_s << -1 << label << u"Paste Area"_s << QRect(120, 0, 2655, 255)
                             << QString() << u"Paste Area"_s;
@@ -148,7 +197,7 @@ void TestMainWindow::controls_data()
                                        << QRect(120 + 2040 * i, 3120, 1800, 2895) << u"The 'Copy area'"_s
                                        << u"The 'Copy area'"_s;
     QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << label << u"Start with 'Paste'"_s
-                                 << QRect(1200, 7080, 3735, 375) << u"Feedback information"_s
+                                 << QRect(1200, 7080, 3735, 480) << u"Feedback information"_s
                                  << u"Start with 'Paste'"_s;
 }
 
@@ -226,12 +275,12 @@ void TestMainWindow::window_defaultFontSystemColoursBlueGuidance()
         if (w != window->lblFeedback)
             QVERIFY2(!w->testAttribute(Qt::WA_SetPalette), qPrintable(w->objectName()));
     }
-    // Text boxes keep the default font and only skip shaping that Latin text does not need.
+    // Text boxes keep the default font and, empty, lay text out as the toolkit does.
     for (QPlainTextEdit *box : window->findChildren<QPlainTextEdit *>()) {
         const QFont font = box->document()->defaultFont();
         QCOMPARE(font.family(), box->font().family());
         QCOMPARE(font.pointSizeF(), box->font().pointSizeF());
-        QVERIFY(font.styleStrategy() & QFont::PreferNoShaping);
+        QCOMPARE(font.styleStrategy(), box->font().styleStrategy());
     }
     const QColor blue(0, 0, 255);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -276,6 +325,47 @@ void TestMainWindow::textBoxes_scrollBothWaysNoWrapNoLimit()
         QCOMPARE(box->document()->lineCount(), 1);
         QVERIFY(box->horizontalScrollBar()->maximum() > 0); // one long line scrolls sideways
     }
+}
+
+void TestMainWindow::textBoxes_drawTheGlyphsTheToolkitWould_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Arabic") << u"\u0635\u0648\u0631\u0629_\u0627\u0644\u0639\u0627\u0626\u0644\u0629.jpg"_s;
+    QTest::newRow("Hebrew") << u"\u05ea\u05de\u05d5\u05e0\u05d4.jpg"_s;
+    QTest::newRow("Hebrew with vowel points") << u"\u05e9\u05c1\u05b8\u05dc\u05d5\u05b9\u05dd.jpg"_s;
+    QTest::newRow("Latin with a combining accent") << u"cafe\u0301_creme\u0300.jpg"_s;
+    QTest::newRow("ASCII with kerning and ligatures") << u"office_ferry_wave.jpg"_s;
+    QTest::newRow("ASCII") << u"img_0001.jpg"_s;
+}
+
+void TestMainWindow::textBoxes_drawTheGlyphsTheToolkitWould()
+{
+    QFETCH(QString, name);
+    services->clipboard = name + u"\n"_s;
+    window->cmdPaste->click();
+    window->cmdGenerate->click();
+    QCOMPARE(window->txtOut[0]->toPlainText(), u"Subject: "_s + name);
+    compareWithToolkit(*window->txtIn);
+    compareWithToolkit(*window->txtOut[0]);
+}
+
+void TestMainWindow::typedText_isShapedAsTheToolkitWould()
+{
+    services->clipboard = u"img_0001.jpg\n"_s;
+    window->cmdPaste->click();
+    window->cmdGenerate->click();
+    QPlainTextEdit *area = window->txtOut[0];
+    area->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    for (QChar c : u" | \u0635\u0648\u0631\u0629.jpg"_s) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(area, &key);
+    }
+    QCOMPARE(area->toPlainText(), u"Subject: img_0001.jpg | \u0635\u0648\u0631\u0629.jpg"_s);
+    compareWithToolkit(*area);
+    // Shaping turned on, and the edit still reaches the clipboard whole.
+    window->cmdCopy[0]->click();
+    QCOMPARE(services->clipboard, u"Subject: img_0001.jpg | \u0635\u0648\u0631\u0629.jpg"_s);
 }
 
 void TestMainWindow::tab_cyclesInTableOrderBothWays()

@@ -178,11 +178,11 @@ void TestMainWindowHiDpi::controls_drawnAtTheTablePlacesDoubled_data()
         QTest::addRow("cmdCopy(%d)", i) << u"cmdCopy"_s << i << QRect(120 + 2040 * i, 6120, 975, 375) << true;
     QTest::newRow("cmdAbout") << u"cmdAbout"_s << -1 << QRect(9120, 6600, 975, 375) << true;
     QTest::newRow("cmdExit") << u"cmdExit"_s << -1 << QRect(9120, 7080, 975, 375) << true;
-    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << QRect(5280, 7080, 3735, 375) << false;
+    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << QRect(5280, 7080, 3735, 480) << false;
     QTest::newRow("Label1") << u"Label1"_s << -1 << QRect(120, 0, 2655, 255) << false;
     for (int i = 0; i < 5; ++i)
         QTest::addRow("txtOut(%d)", i) << u"txtOut"_s << i << QRect(120 + 2040 * i, 3120, 1800, 2895) << true;
-    QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << QRect(1200, 7080, 3735, 375) << false;
+    QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << QRect(1200, 7080, 3735, 480) << false;
 }
 
 // In the picture: a box or a button reaches every one of its doubled edges,

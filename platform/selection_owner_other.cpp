@@ -1,0 +1,6 @@
+#include "selection_owner.h"
+
+bool AnotherClientOwnsClipboard()
+{
+    return false;
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs the cross-compiled registry check under Wine in a throw-away prefix:
+# reg.exe writes the values first, then the check reads them.
+#   run_registry_check.sh registry_check.exe
+set -euo pipefail
+exe=$(realpath "$1")
+
+# Debian's wine64 package keeps its loader off PATH.
+wine=$(command -v wine64 || true)
+[ -n "$wine" ] || wine=/usr/lib/wine/wine64
+if [ ! -x "$wine" ]; then
+    echo "wine64 is not installed: run scripts/deps.sh" >&2
+    exit 1
+fi
+wineserver=$(dirname "$wine")/wineserver64
+[ -x "$wineserver" ] || wineserver=$(dirname "$wine")/wineserver
+
+work=$(mktemp -d)
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+# The current folder is searched first: no reg.exe of ours may stand in it.
+cd "$work"
+
+key='HKLM\SOFTWARE\Zorvane Registry Test'
+long=$(printf 'x%.0s' $(seq 1100))
+exact="C:\\$(printf 'x%.0s' $(seq 1016)).exe"
+# One batch, one Wine start. %% is a literal % in a batch file; \\" ends a
+# quoted argument that ends in a backslash.
+{
+    echo "@echo off"
+    echo "reg add \"$key\" /v WithZero /t REG_SZ /d \"C:\\Program Files\\Tool\\tool.exe\" /f"
+    echo "reg add \"$key\" /v Folder /t REG_SZ /d \"C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo\" /f"
+    echo "reg add \"$key\" /v FolderSlash /t REG_SZ /d \"C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo\\\\\" /f"
+    echo "reg add \"$key\" /v Number /t REG_DWORD /d 0x00ABCDEF /f"
+    echo "reg add \"$key\" /v BigNumber /t REG_DWORD /d 0x12345678 /f"
+    echo "reg add \"$key\" /v Expand /t REG_EXPAND_SZ /d \"%%SystemRoot%%\\system32\\msinfo32.exe\" /f"
+    echo "reg add \"$key\" /v Exact /t REG_SZ /d \"$exact\" /f"
+    echo "reg add \"$key\" /v Long /t REG_SZ /d \"$long\" /f"
+    echo "reg add \"$key\" /v EmptyBinary /t REG_BINARY /f"
+} | sed 's/$/\r/' >setup.bat
+"$wine" cmd /c setup.bat >setup.log 2>&1 || { cat setup.log; exit 1; }
+if [ "$(grep -c 'completed successfully' setup.log)" -ne 9 ]; then
+    cat setup.log
+    echo "reg.exe did not write every value" >&2
+    exit 1
+fi
+"$wine" "$exe" | tr -d '\r'

@@ -1,0 +1,73 @@
+// frmAbout's handlers, and the load that runs Form_Load at every showing.
+#include "about_window.h"
+
+#include "desktop_services.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+void frmAbout::setVisible(bool Visible)
+{
+    // Loaded afresh at every showing, before anything of it is on the screen.
+    if (Visible && !isVisible())
+        load();
+    QDialog::setVisible(Visible);
+}
+
+void frmAbout::load()
+{
+    centreOnOwner();
+    cmdOK->setDefault(true);
+    cmdOK->setFocus(Qt::OtherFocusReason);
+    runHandler([this] { Form_Load(); });
+}
+
+void frmAbout::centreOnOwner()
+{
+    const QWidget *owner = parentWidget();
+    if (!owner)
+        return;
+    // The dialog's own frame is not known before it maps: the owner's stands in for it.
+    const QWindow *ownerWindow = owner->windowHandle();
+    const QMargins frame = ownerWindow ? ownerWindow->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(frame);
+    QRect placed(owner->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2), outer);
+    if (const QScreen *screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(
+            std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - outer.width() + 1)));
+        placed.moveTop(
+            std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - outer.height() + 1)));
+    }
+    move(placed.topLeft());
+}
+
+void frmAbout::reject()
+{
+    cmdOK->click();
+}
+
+void frmAbout::Form_Load()
+{
+    setWindowTitle(u"About "_s + services.AppTitle());
+    const AppVersionNumbers version = services.AppVersion();
+    lblVersion->setText(u"Version "_s + QString::number(version.Major) + u'.' + QString::number(version.Minor)
+                        + u'.' + QString::number(version.Revision));
+    lblTitle->setText(services.AppTitle());
+}
+
+void frmAbout::cmdOK_Click()
+{
+    services.CloseWindow(*this);
+}
+
+void frmAbout::cmdSysInfo_Click()
+{
+    StartSysInfo();
+}

@@ -1,0 +1,176 @@
+// The control description of frmAbout: every control's name, design-time
+// text, place and size in twips as designed (15 twips to a pixel), in the
+// order the window declares them, with the tab order and the two lines of
+// the etched rule.
+#include "about_window.h"
+
+#include "app_identity.h"
+#include "desktop_services.h"
+#include "handler_guard.h"
+#include "line_control.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr QSize ClientSize(5730 / TwipsPerPixel, 3555 / TwipsPerPixel);
+const QColor Black(0, 0, 0);
+
+struct ControlRow
+{
+    const char16_t *name;
+    const char16_t *text;
+    int left, top, width, height; // twips
+    int tabIndex;
+};
+
+// In declaration order. The description and the disclaimer come from the build.
+constexpr ControlRow picIconRow{u"picIcon", u"", 240, 240, 540, 540, 1};
+constexpr ControlRow cmdOKRow{u"cmdOK", u"OK", 4245, 2625, 1260, 345, 0};
+constexpr ControlRow cmdSysInfoRow{u"cmdSysInfo", u"&System Info...", 4260, 3075, 1245, 345, 2};
+constexpr ControlRow lblDescriptionRow{u"lblDescription", u"", 1050, 1125, 3885, 1170, 3};
+constexpr ControlRow lblTitleRow{u"lblTitle", u"Application Title", 1050, 240, 3885, 480, 5};
+constexpr ControlRow lblVersionRow{u"lblVersion", u"Version", 1050, 780, 3885, 225, 6};
+constexpr ControlRow lblDisclaimerRow{u"lblDisclaimer", u"", 255, 2625, 3870, 825, 4};
+
+struct LineRow
+{
+    int x1, y, x2; // twips; y is the line's top edge
+    int widthPixels;
+    QColor colour;
+};
+
+// The etched rule: a grey line with a white one a pixel lower and further right.
+const LineRow Line1Rows[2]{
+    {105, 2460, 5654, 2, QColor(255, 255, 255)},
+    {90, 2445, 5654, 1, QColor(128, 128, 128)},
+};
+
+QRect pixels(const ControlRow &Row)
+{
+    return {Row.left / TwipsPerPixel, Row.top / TwipsPerPixel, Row.width / TwipsPerPixel,
+            Row.height / TwipsPerPixel};
+}
+
+// From the pixel of its start through the pixel its end point falls in.
+QRect pixels(const LineRow &Row)
+{
+    const int left = Row.x1 / TwipsPerPixel;
+    return {left, Row.y / TwipsPerPixel, Row.x2 / TwipsPerPixel - left + 1, Row.widthPixels};
+}
+
+QString disclaimer()
+{
+    return u"One day I'll write some help. I sometimes bother to read mail at "_s
+        + QStringLiteral(ZORVANE_CONTACT_ADDRESS) + u" but don't hold your breath."_s;
+}
+
+void place(QWidget &Control, const ControlRow &Row)
+{
+    Control.setObjectName(QString::fromUtf16(Row.name));
+    Control.setProperty("TabIndex", Row.tabIndex);
+    Control.setGeometry(pixels(Row));
+}
+
+QPushButton *button(QWidget &Parent, const ControlRow &Row)
+{
+    auto *b = new QPushButton(QString::fromUtf16(Row.text), &Parent);
+    place(*b, Row);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAccessibleName(QString::fromUtf16(Row.text).remove(u'&'));
+    return b;
+}
+
+QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text, bool BlackText)
+{
+    auto *l = new QLabel(Text, &Parent);
+    place(*l, Row);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true);
+    l->setFocusPolicy(Qt::NoFocus);
+    if (BlackText) {
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, Black);
+        l->setPalette(palette);
+    }
+    return l;
+}
+
+// The 16-colour image with its mask, in a picture box that has sized itself
+// to it: the image inside a 2-pixel sunken edge.
+QLabel *pictureBox(QWidget &Parent, const ControlRow &Row)
+{
+    auto *box = new QLabel(&Parent);
+    place(*box, Row);
+    box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    box->setAlignment(Qt::AlignCenter);
+    box->setPixmap(QPixmap(QStringLiteral(":/icon/zorvane_32x32_16.xpm")));
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+LineControl *line(QWidget &Parent, int Index)
+{
+    const LineRow &row = Line1Rows[Index];
+    auto *l = new LineControl(Parent, row.colour);
+    l->setObjectName(QStringLiteral("Line1"));
+    l->setProperty("Index", Index);
+    l->setGeometry(pixels(row));
+    return l;
+}
+
+} // namespace
+
+frmAbout::frmAbout(DesktopServices &Services, Registry &Keys, QWidget *Parent)
+    : QDialog(Parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      services(Services), registry(Keys)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About MyApp"));
+    setModal(true);
+    setFixedSize(ClientSize);
+    setSizeGripEnabled(false);
+    buildControls();
+    connectHandlers();
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::buildControls()
+{
+    // Created in declaration order: a later control lies above an earlier one.
+    picIcon = pictureBox(*this, picIconRow);
+    cmdOK = button(*this, cmdOKRow);
+    cmdSysInfo = button(*this, cmdSysInfoRow);
+    Line1[1] = line(*this, 1);
+    lblDescription = label(*this, lblDescriptionRow, QStringLiteral(ZORVANE_APP_DESCRIPTION), true);
+    lblTitle = label(*this, lblTitleRow, QString::fromUtf16(lblTitleRow.text), true);
+    Line1[0] = line(*this, 0);
+    lblVersion = label(*this, lblVersionRow, QString::fromUtf16(lblVersionRow.text), false);
+    lblDisclaimer = label(*this, lblDisclaimerRow, disclaimer(), true);
+
+    // Enter presses OK unless another button has the focus; Esc is reject().
+    cmdOK->setDefault(true);
+
+    // Of the tab indexes only the buttons' take the focus: OK, then System Info.
+    setTabOrder(cmdOK, cmdSysInfo);
+}
+
+void frmAbout::connectHandlers()
+{
+    connect(cmdOK, &QPushButton::clicked, this, [this] { runHandler([this] { cmdOK_Click(); }); });
+    connect(cmdSysInfo, &QPushButton::clicked, this, [this] { runHandler([this] { cmdSysInfo_Click(); }); });
+}
+
+void frmAbout::runHandler(const std::function<void()> &Handler)
+{
+    RunGuarded(services, Handler);
+}

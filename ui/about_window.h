@@ -1,0 +1,60 @@
+// frmAbout: the modal About window that Main's About button opens. Its
+// controls are built from a fixed table in about_form.cpp, its handlers
+// live in about_commands.cpp and the system-information launcher behind
+// System Info (StartSysInfo, GetKeyValue) in about_sysinfo.cpp. Showing it
+// loads it: Form_Load runs before it becomes visible, every time.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class DesktopServices;
+class LineControl;
+class QLabel;
+class QPushButton;
+class Registry;
+
+class frmAbout : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Parent is the window it is centred on and stays above, with no
+    // task-bar button of its own.
+    frmAbout(DesktopServices &Services, Registry &Keys, QWidget *Parent);
+    ~frmAbout() override;
+
+    QLabel *picIcon = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdSysInfo = nullptr;
+    QLabel *lblDescription = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblDisclaimer = nullptr;
+    std::array<LineControl *, 2> Line1{};
+
+    void Form_Load();
+    void cmdOK_Click();
+    void cmdSysInfo_Click();
+
+    void StartSysInfo();
+    bool GetKeyValue(const qint32 &KeyRoot, QString &KeyName, QString &SubKeyRef, QString &KeyVal);
+
+    void setVisible(bool Visible) override;
+
+public Q_SLOTS:
+    // Esc and the title bar's close box: what the cancel button does.
+    void reject() override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void load();
+    void centreOnOwner();
+    void runHandler(const std::function<void()> &Handler);
+
+    DesktopServices &services;
+    Registry &registry;
+};

@@ -1,0 +1,44 @@
+// What the program writes into a text box, and the text it reads back for
+// Copy. QPlainTextEdit alone falls short twice here:
+// - Its document keeps no exact text: U+2029, U+FDD0 and U+FDD1 start a new
+//   block on the way in, and toPlainText() turns U+00A0 into a space and
+//   U+2028 into a line feed on the way out. So the text the program wrote is
+//   kept beside the document, and each of the user's edits is applied to it
+//   as it happens.
+// - Shaping takes half the layout time of a 32000-character filter line and
+//   for many texts changes nothing that is drawn. It is skipped only for a
+//   text the font draws the same without it, and turned back on at the
+//   user's first edit.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+
+class TextBox final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches Box for as long as Box lives: Box is its parent.
+    explicit TextBox(QPlainTextEdit &Box);
+    // The one attached to Box.
+    static TextBox &of(const QPlainTextEdit &Box);
+
+    // The program's write: Box shows Text, and text() gives it back whole.
+    void setText(const QString &Text);
+    // The text the program wrote, with the user's edits since; a line break
+    // the user typed is a line feed.
+    const QString &text() const { return exact; }
+
+private:
+    void applyEdit(int Position, int Removed, int Added);
+    bool shaped() const;
+    void setShaped(bool Shaped);
+
+    QPlainTextEdit &box;
+    QString exact;
+    bool writing = false;
+    bool editedUnshaped = false;
+};
