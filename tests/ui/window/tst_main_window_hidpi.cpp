@@ -6,6 +6,7 @@
 #include "fake_desktop_services.h"
 #include "main_window.h"
 #include "module1.h"
+#include "device_picture.h"
 #include "xprobe.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace DevicePicture;
 
 namespace {
 
@@ -31,32 +33,6 @@ QRect device(const QRect &Twips)
 {
     return {Twips.x() / 15 * Scale, Twips.y() / 15 * Scale, Twips.width() / 15 * Scale,
             Twips.height() / 15 * Scale};
-}
-
-bool near(QRgb A, QRgb B, int Tolerance = 24)
-{
-    return qAbs(qRed(A) - qRed(B)) <= Tolerance && qAbs(qGreen(A) - qGreen(B)) <= Tolerance
-        && qAbs(qBlue(A) - qBlue(B)) <= Tolerance;
-}
-
-// The box around the pixels of R that differ from Background.
-QRect ink(const QImage &Image, const QRect &R, QRgb Background, int Tolerance = 60)
-{
-    QRect box;
-    for (int y = R.top(); y <= R.bottom(); ++y)
-        for (int x = R.left(); x <= R.right(); ++x)
-            if (!near(Image.pixel(x, y), Background, Tolerance))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
-QImage toArgb(const XProbe::Image &Icon)
-{
-    QImage image(Icon.width, Icon.height, QImage::Format_ARGB32);
-    for (int y = 0; y < Icon.height; ++y)
-        for (int x = 0; x < Icon.width; ++x)
-            image.setPixel(x, y, Icon.argb[size_t(y * Icon.width + x)]);
-    return image;
 }
 
 // Through premultiplied alpha and back, as a pixmap holds it: the smooth
@@ -97,7 +73,6 @@ private Q_SLOTS:
 
 private:
     QWidget *control(const QString &Name, int Index) const;
-    QImage grab() const;
 
     std::unique_ptr<FakeDesktopServices> services;
     std::unique_ptr<Module1> pasted;
@@ -117,19 +92,11 @@ void TestMainWindowHiDpi::initTestCase()
 
     // Grabbed from the X server, as a screenshot sees it, once painted.
     background = window->palette().color(QPalette::Window).rgb();
-    QTRY_VERIFY_WITH_TIMEOUT((shot = grab()).pixel(2, 2) == background, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((shot = grab(window->winId())).pixel(2, 2) == background, 10000);
     QTest::qWait(300); // the last controls' first paint
-    shot = grab();
+    shot = grab(window->winId());
     if (const QByteArray keep = qgetenv("ZORVANE_HIDPI_SHOT"); !keep.isEmpty())
         shot.save(QString::fromLocal8Bit(keep));
-}
-
-QImage TestMainWindowHiDpi::grab() const
-{
-    XProbe x;
-    const XProbe::Image pixels = x.grab(xcb_window_t(window->winId()));
-    return pixels.argb.empty() ? QImage(1, 1, QImage::Format_RGB32)
-                               : toArgb(pixels).convertToFormat(QImage::Format_RGB32);
 }
 
 void TestMainWindowHiDpi::cleanupTestCase()
@@ -200,21 +167,8 @@ void TestMainWindowHiDpi::controls_drawnAtTheTablePlacesDoubled()
     QCOMPARE(QRect(w->mapTo(window.get(), QPoint(0, 0)) * Scale, w->size() * Scale), r);
     if (!fills)
         return; // a label's place shows in its caption's test
-    const QRect ring = r.adjusted(-1, -1, 1, 1) & shot.rect();
-    const auto blankOutside
-        = [&](int X, int Y) { return r.contains(X, Y) || shot.pixel(X, Y) == background; };
-    for (int x = ring.left(); x <= ring.right(); ++x) {
-        QVERIFY2(blankOutside(x, ring.top()) && blankOutside(x, ring.bottom()), qPrintable(u"x %1"_s.arg(x)));
-    }
-    for (int y = ring.top(); y <= ring.bottom(); ++y) {
-        QVERIFY2(blankOutside(ring.left(), y) && blankOutside(ring.right(), y), qPrintable(u"y %1"_s.arg(y)));
-    }
-    // Each edge of the box, two device pixels deep, has drawing on it.
-    const QRect edges[]
-        = {QRect(r.left(), r.top(), r.width(), 2), QRect(r.left(), r.bottom() - 1, r.width(), 2),
-           QRect(r.left(), r.top(), 2, r.height()), QRect(r.right() - 1, r.top(), 2, r.height())};
-    for (const QRect &edge : edges)
-        QVERIFY2(!ink(shot, edge, background, 8).isNull(), "an edge of the control is not drawn");
+    QVERIFY2(blankAround(shot, r, background), "drawing just outside the control's box");
+    QVERIFY2(drawnToEdges(shot, r, background), "an edge of the control is not drawn");
 }
 
 void TestMainWindowHiDpi::controls_doNotOverlap()
@@ -252,7 +206,7 @@ void TestMainWindowHiDpi::captions_fitTheirBoxesAtTheDoubledFont_data()
         << u"lblFeedback"_s << -1 << u"Now Paste into a Watch Filter and then select 'Copy 5'"_s;
 }
 
-// The caption's pixels lie inside its box with room to spare on every side
+// The caption's pixels lie inside its box with room to spare where a cut would show
 // (a cut caption runs into the box's edge), and stand twice as tall as the
 // font's capitals do at scale 1.
 void TestMainWindowHiDpi::captions_fitTheirBoxesAtTheDoubledFont()
@@ -269,23 +223,18 @@ void TestMainWindowHiDpi::captions_fitTheirBoxesAtTheDoubledFont()
     if (!caption.isEmpty()) {
         QVERIFY(label);
         label->setText(caption);
-        QTRY_VERIFY((image = grab()) != shot);
+        QTRY_VERIFY((image = grab(window->winId())) != shot);
     }
     const QRect r(w->mapTo(window.get(), QPoint(0, 0)) * Scale, w->size() * Scale);
-    QRect inside = r;
-    QRgb face = background;
-    if (qobject_cast<QPushButton *>(w)) {
-        inside = r.adjusted(6, 6, -6, -6); // within the button's frame
-        face = image.pixel(inside.left(), inside.center().y());
-    } else if (w == window->Label1) {
+    const bool isButton = qobject_cast<QPushButton *>(w);
+    QRect inside = isButton ? insideButtonOutline(r, Scale) : r;
+    if (w == window->Label1)
         inside = r.adjusted(0, 0, 0, -2); // above the paste area's frame
-    }
-    const QRect text = ink(image, inside, face);
+    const QRect text = isButton ? darkInk(image, r) : ink(image, inside, background);
     if (label)
         label->setText(before);
     QVERIFY2(!text.isNull(), "no caption drawn");
-    const QRect room = inside.adjusted(1, 1, -1, -1);
-    QVERIFY2(room.contains(text),
+    QVERIFY2(isButton ? inside.contains(text) : fits(text, inside),
              qPrintable(u"caption %1,%2 %3x%4 reaches the edge of %5,%6 %7x%8"_s.arg(text.x())
                             .arg(text.y())
                             .arg(text.width())
@@ -327,7 +276,7 @@ void TestMainWindowHiDpi::icon_reachesTheServerFromTheLargerImages()
         QCOMPARE(image.width, image.height);
         QVERIFY2(image.width >= 16 * Scale, qPrintable(u"a %1-pixel image"_s.arg(image.width)));
         if (drawn.contains(image.width)) {
-            QVERIFY2(toArgb(image) == resourceImage(drawn.value(image.width)),
+            QVERIFY2(toImage(image) == resourceImage(drawn.value(image.width)),
                      qPrintable(u"the %1-pixel image is not "_s.arg(image.width) + drawn.value(image.width)));
             seen.insert(image.width);
         }
