@@ -13,6 +13,11 @@ packages=(
     openbox                       # program test under a reparenting window manager
     fonts-dejavu-core             # default font with Arabic and Hebrew: shaping and label tests
     clang-14 libclang-rt-14-dev libfuzzer-14-dev  # the filter core fuzzer (scripts/fuzz)
+    zlib1g-dev                    # the icon generator writes PNGs
+    dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
+    desktop-file-utils appstream  # desktop entry and metainfo validators
+    binutils-mingw-w64-x86-64     # windres: the tests compile the Windows resource scripts
+    qt6-wayland sway wl-clipboard wtype  # the Wayland test: Qt's plugin, a headless compositor, clipboard, keys
 )
 
 missing=()

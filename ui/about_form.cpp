@@ -8,9 +8,9 @@
 #include "desktop_services.h"
 #include "handler_guard.h"
 #include "line_control.h"
+#include "program_icon.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -103,14 +103,15 @@ QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text, bool 
 }
 
 // The 16-colour image with its mask, in a picture box that has sized itself
-// to it: the image inside a 2-pixel sunken edge.
+// to it: the image inside a 2-pixel sunken edge. On a HiDPI screen the same
+// 32 pixels take the icon's larger drawing, not the small image blown up.
 QLabel *pictureBox(QWidget &Parent, const ControlRow &Row)
 {
     auto *box = new QLabel(&Parent);
     place(*box, Row);
     box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     box->setAlignment(Qt::AlignCenter);
-    box->setPixmap(QPixmap(QStringLiteral(":/icon/zorvane_32x32_16.xpm")));
+    box->setPixmap(ProgramIcon().pixmap(QSize(32, 32), Parent.devicePixelRatio()));
     box->setFocusPolicy(Qt::NoFocus);
     return box;
 }

@@ -4,11 +4,11 @@
 
 #include "desktop_services.h"
 #include "handler_guard.h"
+#include "program_icon.h"
 #include "registry.h"
 #include "text_box.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,17 +27,6 @@ struct ControlRow
     int left, top, width, height; // twips
     const char16_t *tooltip;
 };
-
-// The 2-colour image first: of two images of one size Qt shows the one
-// added last, and the 16-colour one should be it.
-QIcon programIcon()
-{
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icon/zorvane_32x32_2.xpm"));
-    icon.addFile(QStringLiteral(":/icon/zorvane_32x32_16.xpm"));
-    icon.addFile(QStringLiteral(":/icon/zorvane_16x16_16.xpm"));
-    return icon;
-}
 
 QRect pixels(const ControlRow &Row)
 {
@@ -152,7 +141,7 @@ Main::Main(DesktopServices &Services, Module1 &Pasted, Registry &Keys, QWidget *
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(Services.AppTitle());
-    setWindowIcon(programIcon());
+    setWindowIcon(ProgramIcon());
     setAccessibleName(Services.AppTitle());
     setFixedSize(ClientSize);
     buildControls();

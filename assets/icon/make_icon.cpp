@@ -4,10 +4,18 @@
 // a blank window seen in perspective, receding to the right, with a cyan
 // title bar and a grey drop shadow.
 //
+// For desktops it also writes PNGs for the hicolor icon theme: 16 and 32
+// are the 16-colour images, 48, 64 and 128 are drawn at their own size
+// with smooth edges, so a large or HiDPI icon is never a blown-up small one.
+//
 //   make_icon OUTPUT_DIR
 //
 // The files in this folder are its output; a test checks they still match.
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -59,6 +67,18 @@ bool onWindow(double X, double Y)
     return v >= 0 && v < 1;
 }
 
+// How far (X, Y) lies inside the window, on the 32-unit grid: its distance
+// to the nearest edge, negative outside.
+double depthInside(double X, double Y)
+{
+    const double topSlope = (RightTop - LeftTop) / (Right - Left);
+    const double bottomSlope = (RightBottom - LeftBottom) / (Right - Left);
+    const double top = LeftTop + (X - Left) * topSlope;
+    const double bottom = LeftBottom + (X - Left) * bottomSlope;
+    return std::min({X - Left, Right - X, (Y - top) / std::sqrt(1 + topSlope * topSlope),
+                     (bottom - Y) / std::sqrt(1 + bottomSlope * bottomSlope)});
+}
+
 Image draw(const std::string &Name, int Size, int Colours)
 {
     Image img{Name, Size, Colours, std::vector<int>(static_cast<size_t>(Size * Size), Clear)};
@@ -92,6 +112,70 @@ Image draw(const std::string &Name, int Size, int Colours)
         }
     }
     return img;
+}
+
+// A large image in full colour, 0xAARRGGBB row by row from the top.
+struct SmoothImage
+{
+    int size;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The same picture at any size: each pixel is the mean of Samples x Samples
+// points, so edges are smooth. The outline and the line under the title bar
+// are one unit of the 32-unit grid wide, as in the 32x32 image.
+SmoothImage drawSmooth(int Size)
+{
+    constexpr int Samples = 8;
+    constexpr double Line = 1.0;
+    const double unit = 32.0 / Size;
+    SmoothImage img{Size, std::vector<std::uint32_t>(static_cast<size_t>(Size * Size), 0)};
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            double r = 0, g = 0, b = 0, a = 0; // colour sums and count of the covered samples
+            for (int sy = 0; sy < Samples; ++sy) {
+                for (int sx = 0; sx < Samples; ++sx) {
+                    const double px = (x + (sx + 0.5) / Samples) * unit;
+                    const double py = (y + (sy + 0.5) / Samples) * unit;
+                    std::uint32_t rgb;
+                    const double depth = depthInside(px, py);
+                    if (depth >= 0) {
+                        const double v = heightShare(px, py);
+                        const double titleLine = heightShare(px, py - Line);
+                        if (depth < Line || (v >= TitleShare && titleLine < TitleShare))
+                            rgb = Vga[Black];
+                        else if (v < TitleShare)
+                            rgb = Vga[Cyan];
+                        else
+                            rgb = Vga[White];
+                    } else if (depthInside(px - ShadowX, py - ShadowY) >= 0) {
+                        rgb = Vga[Grey];
+                    } else {
+                        continue;
+                    }
+                    r += (rgb >> 16) & 0xFF;
+                    g += (rgb >> 8) & 0xFF;
+                    b += rgb & 0xFF;
+                    a += 1;
+                }
+            }
+            if (a == 0)
+                continue;
+            const auto channel = [a](double Sum) { return static_cast<std::uint32_t>(Sum / a + 0.5); };
+            const auto alpha = static_cast<std::uint32_t>(a * 255 / (Samples * Samples) + 0.5);
+            img.pixels[static_cast<size_t>(y * Size + x)] =
+                alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+        }
+    }
+    return img;
+}
+
+SmoothImage fromPalette(const Image &Img)
+{
+    SmoothImage out{Img.size, {}};
+    for (int p : Img.pixels)
+        out.pixels.push_back(p == Clear ? 0u : 0xFF000000u | Vga[static_cast<size_t>(p)]);
+    return out;
 }
 
 std::string hex(std::uint32_t Rgb)
@@ -222,6 +306,54 @@ void writeIco(const std::vector<Image> &Images, const std::string &Path)
                                                 static_cast<std::streamsize>(out.size()));
 }
 
+void putBig32(std::vector<std::uint8_t> &B, std::uint32_t V)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        B.push_back(static_cast<std::uint8_t>((V >> shift) & 0xFF));
+}
+
+void pngChunk(std::vector<std::uint8_t> &Out, const char *Type, const std::vector<std::uint8_t> &Data)
+{
+    putBig32(Out, static_cast<std::uint32_t>(Data.size()));
+    const size_t start = Out.size();
+    Out.insert(Out.end(), Type, Type + 4);
+    Out.insert(Out.end(), Data.begin(), Data.end());
+    const auto crc = crc32(0, Out.data() + start, static_cast<uInt>(Out.size() - start));
+    putBig32(Out, static_cast<std::uint32_t>(crc));
+}
+
+// An 8-bit RGBA PNG, no ancillary chunks, so the bytes depend on the pixels only.
+bool writePng(const SmoothImage &Img, const std::string &Path)
+{
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < Img.size; ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < Img.size; ++x) {
+            const std::uint32_t p = Img.pixels[static_cast<size_t>(y * Img.size + x)];
+            for (int shift : {16, 8, 0, 24})
+                raw.push_back(static_cast<std::uint8_t>((p >> shift) & 0xFF));
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION)
+        != Z_OK)
+        return false;
+    packed.resize(packedSize);
+
+    std::vector<std::uint8_t> header;
+    putBig32(header, static_cast<std::uint32_t>(Img.size));
+    putBig32(header, static_cast<std::uint32_t>(Img.size));
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter choice, no interlace
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    pngChunk(out, "IHDR", header);
+    pngChunk(out, "IDAT", packed);
+    pngChunk(out, "IEND", {});
+    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char *>(out.data()),
+                                                static_cast<std::streamsize>(out.size()));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -239,5 +371,11 @@ int main(int argc, char *argv[])
     for (const Image &img : images)
         writeXpm(img, dir);
     writeIco(images, dir + "/zorvane.ico");
+
+    const std::vector<SmoothImage> theme{fromPalette(images[2]), fromPalette(images[1]), drawSmooth(48),
+                                         drawSmooth(64), drawSmooth(128)};
+    for (const SmoothImage &img : theme)
+        if (!writePng(img, dir + "/zorvane_" + std::to_string(img.size) + ".png"))
+            return 1;
     return 0;
 }

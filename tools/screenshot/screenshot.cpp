@@ -4,7 +4,10 @@
 // Copy 1 from the keyboard and writes a second PNG; with ABOUT.png it then
 // opens the About window from the keyboard and writes its client area.
 //
-//   zorvane_screenshot PROGRAM OUTPUT.png [AFTER_COPY.png [ABOUT.png]]
+//   zorvane_screenshot [--scale N] PROGRAM OUTPUT.png [AFTER_COPY.png [ABOUT.png]]
+//
+// --scale N becomes the program's QT_SCALE_FACTOR (a device pixel ratio of
+// 2 doubles every measure); the pictures are in the screen's own pixels.
 #include "xprobe.h"
 
 #include <QClipboard>
@@ -102,9 +105,14 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    QString scale;
+    if (args.size() > 2 && args.at(1) == u"--scale") {
+        scale = args.at(2);
+        args.remove(1, 2);
+    }
     if (args.size() < 3 || args.size() > 5) {
-        err << "usage: zorvane_screenshot PROGRAM OUTPUT.png [AFTER_COPY.png [ABOUT.png]]\n";
+        err << "usage: zorvane_screenshot [--scale N] PROGRAM OUTPUT.png [AFTER_COPY.png [ABOUT.png]]\n";
         return 2;
     }
     XProbe x;
@@ -114,6 +122,11 @@ int main(int argc, char *argv[])
     }
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!scale.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_SCALE_FACTOR"_s, scale);
+        program.setProcessEnvironment(env);
+    }
     program.start(args.at(1), {});
     if (!program.waitForStarted()) {
         err << "cannot start " << args.at(1) << '\n';

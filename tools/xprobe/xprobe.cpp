@@ -99,20 +99,50 @@ XProbe::Geometry XProbe::frameGeometry(xcb_window_t Window)
 std::vector<std::pair<int, int>> XProbe::iconSizes(xcb_window_t Window)
 {
     std::vector<std::pair<int, int>> sizes;
+    for (const Image &image : iconImages(Window))
+        sizes.emplace_back(image.width, image.height);
+    return sizes;
+}
+
+std::vector<XProbe::Image> XProbe::iconImages(xcb_window_t Window)
+{
+    std::vector<Image> images;
     auto reply = own(xcb_get_property_reply(
         conn, xcb_get_property(conn, 0, Window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 20),
         nullptr));
     if (!reply || reply->format != 32)
-        return sizes;
+        return images;
     const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
     const size_t n = static_cast<size_t>(xcb_get_property_value_length(reply.get())) / 4;
     // Width, height, then width x height pixels, image after image.
     for (size_t i = 0; i + 2 <= n;) {
         const size_t w = data[i], h = data[i + 1];
-        sizes.emplace_back(static_cast<int>(w), static_cast<int>(h));
+        if (i + 2 + w * h > n)
+            break;
+        images.push_back({static_cast<int>(w), static_cast<int>(h),
+                          std::vector<uint32_t>(data + i + 2, data + i + 2 + w * h)});
         i += 2 + w * h;
     }
-    return sizes;
+    return images;
+}
+
+XProbe::Image XProbe::grab(xcb_window_t Window)
+{
+    const Geometry g = geometry(Window);
+    auto reply = own(xcb_get_image_reply(
+        conn,
+        xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, 0, 0, uint16_t(g.width), uint16_t(g.height), ~0u),
+        nullptr));
+    if (!reply || (reply->depth != 24 && reply->depth != 32)
+        || size_t(xcb_get_image_data_length(reply.get())) < size_t(g.width) * size_t(g.height) * 4)
+        return {};
+    // 32 bits a pixel, blue first: the layout of every TrueColor screen Xvfb offers.
+    const auto *data = reinterpret_cast<const uint32_t *>(xcb_get_image_data(reply.get()));
+    Image image{g.width, g.height, {}};
+    image.argb.reserve(size_t(g.width) * size_t(g.height));
+    for (size_t i = 0; i < size_t(g.width) * size_t(g.height); ++i)
+        image.argb.push_back(0xFF000000u | (data[i] & 0xFFFFFFu));
+    return image;
 }
 
 std::vector<uint32_t> XProbe::property32(xcb_window_t Window, const char *Name)

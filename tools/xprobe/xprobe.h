@@ -45,6 +45,16 @@ public:
     // The sizes of the images in the window's _NET_WM_ICON, which title bars
     // and taskbars show.
     std::vector<std::pair<int, int>> iconSizes(xcb_window_t Window);
+    struct Image
+    {
+        int width = 0, height = 0;
+        std::vector<uint32_t> argb; // row by row, 0xAARRGGBB
+    };
+    // The images themselves, in the order the window lists them.
+    std::vector<Image> iconImages(xcb_window_t Window);
+    // The window's pixels as the X server holds them (opaque; empty when
+    // the window's depth is not 24 or 32 bits).
+    Image grab(xcb_window_t Window);
     // A property of 32-bit items (WM_NORMAL_HINTS, _MOTIF_WM_HINTS, ...);
     // empty when the window has none.
     std::vector<uint32_t> property32(xcb_window_t Window, const char *Name);

@@ -1,5 +1,6 @@
-// The program icon: the committed images are what the generator draws, and
-// the Windows .ico holds the same three images as the embedded XPMs.
+// The program icon: the committed images are what the generator draws, the
+// Windows .ico holds the same three images as the embedded XPMs, and the
+// icon theme's PNGs keep the small images' pixels and draw the large ones.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -42,6 +43,11 @@ private Q_SLOTS:
     void ico_holdsThreeImagesOfTheRightSizesAndColours();
     void ico_imagesEqualTheEmbeddedXpms_data();
     void ico_imagesEqualTheEmbeddedXpms();
+    void themePngs_matchTheGenerator();
+    void themePngs_smallOnesAreThe16ColourImages_data();
+    void themePngs_smallOnesAreThe16ColourImages();
+    void themePngs_largeOnesAreDrawnSmooth_data();
+    void themePngs_largeOnesAreDrawnSmooth();
 };
 
 void TestProgramIcon::committedFiles_matchTheGenerator()
@@ -107,6 +113,77 @@ void TestProgramIcon::ico_imagesEqualTheEmbeddedXpms()
     const QImage fromXpm = QImage(IconDir.filePath(xpm)).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!fromXpm.isNull());
     QCOMPARE(fromIco, fromXpm);
+}
+
+// Compared by their pixels: the bytes are zlib's to choose.
+void TestProgramIcon::themePngs_matchTheGenerator()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QCOMPARE(QProcess::execute(QStringLiteral(ZORVANE_MAKE_ICON), {out.path()}), 0);
+    for (int size : {16, 32, 48, 64, 128}) {
+        const QString name = u"zorvane_%1.png"_s.arg(size);
+        const QImage drawn(QDir(out.path()).filePath(name));
+        const QImage committed(IconDir.filePath(name));
+        QVERIFY2(!drawn.isNull() && !committed.isNull(), qPrintable(name));
+        QCOMPARE(drawn.size(), QSize(size, size));
+        QVERIFY2(drawn == committed,
+                 qPrintable(name + u" differs from the generator's output: run make_icon on assets/icon"_s));
+    }
+}
+
+void TestProgramIcon::themePngs_smallOnesAreThe16ColourImages_data()
+{
+    QTest::addColumn<QString>("png");
+    QTest::addColumn<QString>("xpm");
+    QTest::newRow("16") << u"zorvane_16.png"_s << u"zorvane_16x16_16.xpm"_s;
+    QTest::newRow("32") << u"zorvane_32.png"_s << u"zorvane_32x32_16.xpm"_s;
+}
+
+void TestProgramIcon::themePngs_smallOnesAreThe16ColourImages()
+{
+    QFETCH(QString, png);
+    QFETCH(QString, xpm);
+    const QImage fromPng = QImage(IconDir.filePath(png)).convertToFormat(QImage::Format_ARGB32);
+    const QImage fromXpm = QImage(IconDir.filePath(xpm)).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!fromPng.isNull() && !fromXpm.isNull());
+    QCOMPARE(fromPng, fromXpm);
+}
+
+void TestProgramIcon::themePngs_largeOnesAreDrawnSmooth_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("48") << 48;
+    QTest::newRow("64") << 64;
+    QTest::newRow("128") << 128;
+}
+
+// Drawn at its size, not the 32x32 image blown up: a blown-up image would
+// have only the 16-colour image's colours and hard edges, and blocks of
+// equal pixels where the smooth edge has a run of greys.
+void TestProgramIcon::themePngs_largeOnesAreDrawnSmooth()
+{
+    QFETCH(int, size);
+    const QImage image = QImage(IconDir.filePath(u"zorvane_%1.png"_s.arg(size))).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(size, size));
+    int partlyClear = 0, blended = 0;
+    bool cyan = false;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 0 && c.alpha() < 255)
+                ++partlyClear;
+            if (c.alpha() == 255 && c.red() == c.green() && c.red() != 0 && c.red() != 128 && c.red() != 255)
+                ++blended; // between black, grey and white
+            cyan = cyan || c == QColor(0, 255, 255);
+        }
+    }
+    QVERIFY(cyan);
+    QVERIFY2(partlyClear >= size / 2, "no smooth outer edge");
+    QVERIFY2(blended >= size / 2, "no smooth inner edge");
+    // Corners of the window are where the drawing is, away from the picture's edge.
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(image.pixelColor(size - 1, size - 1).alpha(), 0);
 }
 
 QTEST_MAIN(TestProgramIcon)

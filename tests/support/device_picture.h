@@ -1,0 +1,105 @@
+// A window's picture as the X server holds it, in device pixels, and what
+// the HiDPI tests read from it: where something is drawn.
+#pragma once
+
+#include "xprobe.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
+
+namespace DevicePicture {
+
+inline QImage toImage(const XProbe::Image &Pixels)
+{
+    QImage image(Pixels.width, Pixels.height, QImage::Format_ARGB32);
+    for (int y = 0; y < Pixels.height; ++y)
+        for (int x = 0; x < Pixels.width; ++x)
+            image.setPixel(x, y, Pixels.argb[size_t(y * Pixels.width + x)]);
+    return image;
+}
+
+// The window's pixels; a 1 x 1 image when the server gives none.
+inline QImage grab(WId Window)
+{
+    XProbe x;
+    const XProbe::Image pixels = x.grab(xcb_window_t(Window));
+    return pixels.argb.empty() ? QImage(1, 1, QImage::Format_RGB32)
+                               : toImage(pixels).convertToFormat(QImage::Format_RGB32);
+}
+
+inline bool near(QRgb A, QRgb B, int Tolerance)
+{
+    return qAbs(qRed(A) - qRed(B)) <= Tolerance && qAbs(qGreen(A) - qGreen(B)) <= Tolerance
+        && qAbs(qBlue(A) - qBlue(B)) <= Tolerance;
+}
+
+// The box around the pixels of R that differ from Background.
+inline QRect ink(const QImage &Image, const QRect &R, QRgb Background, int Tolerance = 60)
+{
+    QRect box;
+    for (int y = R.top(); y <= R.bottom(); ++y)
+        for (int x = R.left(); x <= R.right(); ++x)
+            if (!near(Image.pixel(x, y), Background, Tolerance))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Nothing is drawn on the ring of pixels just outside R (inside the picture).
+inline bool blankAround(const QImage &Image, const QRect &R, QRgb Background)
+{
+    const QRect ring = R.adjusted(-1, -1, 1, 1) & Image.rect();
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+        for (int x = ring.left(); x <= ring.right(); ++x)
+            if (!R.contains(x, y)
+                && (x == ring.left() || x == ring.right() || y == ring.top() || y == ring.bottom())
+                && Image.pixel(x, y) != Background)
+                return false;
+    return true;
+}
+
+// Each edge of R, two pixels deep, has drawing on it: the control reaches its box's edges.
+inline bool drawnToEdges(const QImage &Image, const QRect &R, QRgb Background)
+{
+    const QRect edges[]
+        = {QRect(R.left(), R.top(), R.width(), 2), QRect(R.left(), R.bottom() - 1, R.width(), 2),
+           QRect(R.left(), R.top(), 2, R.height()), QRect(R.right() - 1, R.top(), 2, R.height())};
+    for (const QRect &edge : edges)
+        if (ink(Image, edge, Background, 8).isNull())
+            return false;
+    return true;
+}
+
+// A left-aligned text inside Box with a pixel to spare right and below,
+// where a cut would show; its first letter may start on the box's edge.
+inline bool fits(const QRect &Text, const QRect &Box)
+{
+    return Box.adjusted(0, 0, -1, -1).contains(Text);
+}
+
+// Inside a button's 1-pixel outline, in device pixels at Scale: a caption
+// that does not fit is drawn over the outline.
+inline QRect insideButtonOutline(const QRect &Button, int Scale)
+{
+    return Button.adjusted(Scale, Scale, -Scale, -Scale);
+}
+
+// The box around a button caption's pixels: dark grey to black. The face,
+// bevel and outline are lighter, the default button's outline is blue.
+inline QRect darkInk(const QImage &Image, const QRect &R)
+{
+    QRect box;
+    for (int y = R.top(); y <= R.bottom(); ++y) {
+        for (int x = R.left(); x <= R.right(); ++x) {
+            const QRgb p = Image.pixel(x, y);
+            const int spread
+                = std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+            if (qGray(p) < 110 && spread < 40)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+} // namespace DevicePicture
