@@ -9,6 +9,7 @@
 #include "handler_guard.h"
 #include "line_control.h"
 #include "program_icon.h"
+#include "twips.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,8 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-constexpr QSize ClientSize(5730 / TwipsPerPixel, 3555 / TwipsPerPixel);
+constexpr QSize ClientSize(pixelsOf(5730), pixelsOf(3555));
 const QColor Black(0, 0, 0);
 
 struct ControlRow
@@ -53,15 +53,14 @@ const LineRow Line1Rows[2]{
 
 QRect pixels(const ControlRow &Row)
 {
-    return {Row.left / TwipsPerPixel, Row.top / TwipsPerPixel, Row.width / TwipsPerPixel,
-            Row.height / TwipsPerPixel};
+    return pixelsOf(Row.left, Row.top, Row.width, Row.height);
 }
 
 // From the pixel of its start through the pixel its end point falls in.
 QRect pixels(const LineRow &Row)
 {
-    const int left = Row.x1 / TwipsPerPixel;
-    return {left, Row.y / TwipsPerPixel, Row.x2 / TwipsPerPixel - left + 1, Row.widthPixels};
+    const int left = pixelsOf(Row.x1);
+    return {left, pixelsOf(Row.y), pixelsOf(Row.x2) - left + 1, Row.widthPixels};
 }
 
 QString disclaimer()

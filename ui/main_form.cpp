@@ -7,6 +7,7 @@
 #include "program_icon.h"
 #include "registry.h"
 #include "text_box.h"
+#include "twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -16,8 +17,7 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-constexpr QSize ClientSize(10200 / TwipsPerPixel, 7560 / TwipsPerPixel);
+constexpr QSize ClientSize(pixelsOf(10200), pixelsOf(7560));
 const QColor FeedbackBlue(0, 0, 255);
 
 struct ControlRow
@@ -30,8 +30,7 @@ struct ControlRow
 
 QRect pixels(const ControlRow &Row)
 {
-    return {Row.left / TwipsPerPixel, Row.top / TwipsPerPixel,
-            Row.width / TwipsPerPixel, Row.height / TwipsPerPixel};
+    return pixelsOf(Row.left, Row.top, Row.width, Row.height);
 }
 
 // In tab order.
