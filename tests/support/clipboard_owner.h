@@ -3,6 +3,8 @@
 // before may be asked for it meanwhile.
 #pragma once
 
+#include "clipboard_notice.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -19,6 +21,7 @@ public:
     bool start(const QString &Path, int Repeat = 1, const QString &Mode = QStringLiteral("serve"),
                int DelayMs = 0)
     {
+        ClipboardNotice notice;
         process.start(helper, {QStringLiteral("set"), Path, QString::number(Repeat), Mode,
                                QString::number(DelayMs)});
         return process.waitForStarted(waitMs)
@@ -27,7 +30,7 @@ public:
                        return process.canReadLine() || process.state() == QProcess::NotRunning;
                    },
                    waitMs)
-               && process.readLine().trimmed() == "ready";
+               && process.readLine().trimmed() == "ready" && notice.wait(waitMs);
     }
 
     void stop()

@@ -4,6 +4,8 @@
 // offerAndWait() returns once the helper owns the clipboard with the text.
 #pragma once
 
+#include "clipboard_notice.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -38,8 +40,10 @@ public:
 
     bool offerAndWait(const QString &Text)
     {
+        ClipboardNotice notice;
         offer(Text);
-        return QTest::qWaitFor([this] { return readies() >= offered; }, WaitMs);
+        return QTest::qWaitFor([this] { return readies() >= offered; }, WaitMs)
+               && notice.wait(WaitMs);
     }
 
     // Reads the clipboard from yet another process while this one keeps
