@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QRect>
+#include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -27,6 +29,22 @@ inline QImage grab(WId Window)
     const XProbe::Image pixels = x.grab(xcb_window_t(Window));
     return pixels.argb.empty() ? QImage(1, 1, QImage::Format_RGB32)
                                : toImage(pixels).convertToFormat(QImage::Format_RGB32);
+}
+
+// The window's pixels once it is painted: its corner shows Background and its
+// last controls have had their first paint. Kept in ZORVANE_HIDPI_SHOT when
+// that names a file. A null image when it is never painted.
+inline QImage grabPainted(const QWidget &Window, QRgb Background)
+{
+    QImage shot;
+    if (!QTest::qWaitFor([&] { return (shot = grab(Window.winId())).pixel(2, 2) == Background; },
+                         10000))
+        return {};
+    QTest::qWait(300);
+    shot = grab(Window.winId());
+    if (const QByteArray keep = qgetenv("ZORVANE_HIDPI_SHOT"); !keep.isEmpty())
+        shot.save(QString::fromLocal8Bit(keep));
+    return shot;
 }
 
 inline bool near(QRgb A, QRgb B, int Tolerance)

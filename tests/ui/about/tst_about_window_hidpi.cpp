@@ -75,11 +75,8 @@ void TestAboutWindowHiDpi::initTestCase()
     QCOMPARE(about->devicePixelRatio(), qreal(Scale));
 
     background = about->palette().color(QPalette::Window).rgb();
-    QTRY_VERIFY_WITH_TIMEOUT((shot = grab(about->winId())).pixel(2, 2) == background, 10000);
-    QTest::qWait(300); // the last controls' first paint
-    shot = grab(about->winId());
-    if (const QByteArray keep = qgetenv("ZORVANE_HIDPI_SHOT"); !keep.isEmpty())
-        shot.save(QString::fromLocal8Bit(keep));
+    shot = grabPainted(*about, background);
+    QVERIFY(!shot.isNull());
 }
 
 void TestAboutWindowHiDpi::cleanupTestCase()

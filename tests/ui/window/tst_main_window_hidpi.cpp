@@ -92,11 +92,8 @@ void TestMainWindowHiDpi::initTestCase()
 
     // Grabbed from the X server, as a screenshot sees it, once painted.
     background = window->palette().color(QPalette::Window).rgb();
-    QTRY_VERIFY_WITH_TIMEOUT((shot = grab(window->winId())).pixel(2, 2) == background, 10000);
-    QTest::qWait(300); // the last controls' first paint
-    shot = grab(window->winId());
-    if (const QByteArray keep = qgetenv("ZORVANE_HIDPI_SHOT"); !keep.isEmpty())
-        shot.save(QString::fromLocal8Bit(keep));
+    shot = grabPainted(*window, background);
+    QVERIFY(!shot.isNull());
 }
 
 void TestMainWindowHiDpi::cleanupTestCase()
