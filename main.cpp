@@ -6,14 +6,30 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     // A Wayland compositor or a taskbar finds the desktop entry and its icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVANE_APP_ID));
-    QtDesktopServices services;
-    Module1 pasted;
-    Main window(services, pasted, SystemRegistry());
-    window.show();
-    return app.exec();
+    int status = 0;
+    {
+        QtDesktopServices services;
+        Module1 pasted;
+        Main window(services, pasted, SystemRegistry());
+        window.show();
+        status = app.exec();
+    }
+    // Qt 6.4's Wayland plugin can deadlock stopping its event threads in the
+    // application's destructor, leaving a windowless process behind. With the
+    // window gone it has nothing left to hand on (the compositor frees the
+    // rest), so end here. On X11 the destructor gives the clipboard to a
+    // clipboard manager: keep it there.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
