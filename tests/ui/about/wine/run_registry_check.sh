@@ -38,6 +38,9 @@ exact="C:\\$(printf 'x%.0s' $(seq 1016)).exe"
     echo "reg add \"$key\" /v Long /t REG_SZ /d \"$long\" /f"
     echo "reg add \"$key\" /v EmptyBinary /t REG_BINARY /f"
 } | sed 's/$/\r/' >setup.bat
+# The first start of a new prefix builds it while the program starts; under
+# load cmd could run before reg.exe was in place. wineboot builds it whole first.
+"$wine" wineboot --init >boot.log 2>&1 || { cat boot.log; exit 1; }
 "$wine" cmd /c setup.bat >setup.log 2>&1 || { cat setup.log; exit 1; }
 if [ "$(grep -c 'completed successfully' setup.log)" -ne 9 ]; then
     cat setup.log
