@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,7 +63,7 @@ void PasteFaultyOwnerTest::paste_data()
     QTest::addColumn<int>("repeat");
     QTest::addColumn<int>("delayMs");
     QTest::addColumn<Outcome>("outcome");
-    // What the owner says it was asked, once stopped; empty: not checked.
+    // What the owner says it was asked, once stopped, as a pattern; empty: not checked.
     QTest::addColumn<QString>("report");
 
     struct Row
@@ -88,8 +89,10 @@ void PasteFaultyOwnerTest::paste_data()
         {"dies during 51 MB", u"die"_s, names(), 3000, 0, Outcome::Failure,
          u"died in the middle of the transfer"_s},
         // Two requests and five pieces, each 0.4 s late: within the time-out.
+        // The reader's last delete, after the empty closing piece, asks for
+        // nothing and may reach the owner before or after it is stopped.
         {"answers 51 MB slowly", u"slow"_s, names(), 3000, 400, Outcome::Appended,
-         u"requests 2 pieces 5"_s},
+         u"requests 2 pieces [56]"_s},
         // Names its formats, then never sends the text: one request for it, not two.
         {"names its formats, then stops answering", u"mute"_s, small, 1, 0, Outcome::Failure,
          u"requests 2 pieces 0"_s},
@@ -153,8 +156,11 @@ void PasteFaultyOwnerTest::paste()
         QCOMPARE(services.messages, QStringList{});
         QCOMPARE(window.lblFeedback->text(), AfterPaste);
     }
-    if (!report.isEmpty())
-        QCOMPARE(owner.report(), report);
+    if (!report.isEmpty()) {
+        const QString said = owner.report();
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(report)).match(said).hasMatch(),
+                 qPrintable(said));
+    }
     owner.stop();
 
     // Nothing is left broken: an ordinary owner's text comes next, whole.
