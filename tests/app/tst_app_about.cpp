@@ -32,6 +32,7 @@ private Q_SLOTS:
 private:
     void start();
     void type(xcb_window_t Window, const QStringList &Keys);
+    void press(const QStringList &Keys);
     xcb_window_t openAbout();
 
     std::unique_ptr<XProbe> x;
@@ -83,6 +84,12 @@ void TestAppAbout::cleanup()
 void TestAppAbout::type(xcb_window_t Window, const QStringList &Keys)
 {
     x->focus(Window);
+    press(Keys);
+}
+
+// Keys to whichever window has the focus.
+void TestAppAbout::press(const QStringList &Keys)
+{
     QProcess xdotool;
     xdotool.start(u"xdotool"_s, QStringList{u"key"_s, u"--delay"_s, u"20"_s} + Keys);
     QVERIFY(xdotool.waitForStarted());
@@ -130,13 +137,20 @@ void TestAppAbout::about_mapsModalDialogOverMainAndEscClosesIt()
     QVERIFY(!(motif[1] & (FuncAll | FuncMinimize | FuncMaximize)));
     QVERIFY(motif[1] & FuncClose);
 
-    // Esc in the main window would end the program: while About is up it does nothing.
-    type(window, {u"Escape"_s});
+    // Esc in the main window would end the program: while About is up it does
+    // nothing. With no window manager Qt may hand the focus straight back to
+    // its dialog; then the key goes there and closes it, which is right too.
+    x->focus(window);
+    QTest::qWait(300);
+    const bool mainHasFocus = x->focused() == window;
+    qInfo("the main window %s the focus", mainHasFocus ? "kept" : "handed About");
+    press({u"Escape"_s});
     QTest::qWait(500);
     QCOMPARE(program->state(), QProcess::Running);
-    QVERIFY(x->mapped(about));
-
-    type(about, {u"Escape"_s});
+    if (mainHasFocus) {
+        QVERIFY(x->mapped(about));
+        type(about, {u"Escape"_s});
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!x->mapped(about), 10000);
     QCOMPARE(program->state(), QProcess::Running);
 

@@ -230,6 +230,12 @@ void XProbe::focus(xcb_window_t Window)
     std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
 }
 
+xcb_window_t XProbe::focused()
+{
+    auto reply = own(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    return reply ? reply->focus : XCB_NONE;
+}
+
 bool XProbe::mapped(xcb_window_t Window)
 {
     auto attributes = own(

@@ -63,6 +63,8 @@ public:
     void requestClose(xcb_window_t Window);
     // Gives Window the keyboard focus (there is no window manager to do it).
     void focus(xcb_window_t Window);
+    // The window that has the keyboard focus now.
+    xcb_window_t focused();
     // Whether Window is mapped and viewable (a closed dialog is only unmapped).
     bool mapped(xcb_window_t Window);
 
