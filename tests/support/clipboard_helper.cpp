@@ -32,6 +32,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -170,6 +171,46 @@ int set(QGuiApplication &App, const QString &Path, int Repeat, Mode How, int Del
     return 0;
 }
 
+// Whether the X server names a window of this client as the clipboard's owner.
+bool ownedHere()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    static constexpr char Name[] = "CLIPBOARD";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof Name - 1, Name), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    std::free(atom);
+    if (!owner)
+        return false;
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const bool mine = owner->owner != XCB_WINDOW_NONE
+                      && (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
+    std::free(owner);
+    return mine;
+}
+
+// Qt claims the clipboard with the time of the last event it saw. Idle for a
+// while, that time can be older than another client's claim made meanwhile,
+// and the server ignores the claim; the other's notice brings the time
+// forward, so the next claim holds.
+bool claim(const QString &Text)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QGuiApplication::clipboard()->setText(Text, QClipboard::Clipboard);
+        if (ownedHere())
+            return true;
+        QThread::msleep(10);
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    }
+    return false;
+}
+
 int feed(QGuiApplication &App)
 {
     QByteArray pending;
@@ -192,8 +233,10 @@ int feed(QGuiApplication &App)
                 std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
                 continue;
             }
-            QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()),
-                                                  QClipboard::Clipboard);
+            if (!claim(QString::fromUtf8(file.readAll()))) {
+                std::fprintf(stderr, "could not take the clipboard for %s\n", qPrintable(path));
+                continue;
+            }
             std::puts("ready");
             std::fflush(stdout);
         }
