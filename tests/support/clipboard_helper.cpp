@@ -23,16 +23,19 @@
 //       standard input closes
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -171,24 +174,29 @@ int set(QGuiApplication &App, const QString &Path, int Repeat, Mode How, int Del
     return 0;
 }
 
-// Whether the X server names a window of this client as the clipboard's owner.
-bool ownedHere()
+xcb_connection_t *x11Connection()
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return false;
-    static constexpr char Name[] = "CLIPBOARD";
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof Name - 1, Name), nullptr);
-    if (!atom)
-        return false;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t *Connection, const char *Name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        Connection, xcb_intern_atom(Connection, 0, uint16_t(std::strlen(Name)), Name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// Whether the X server names a window of this client as the clipboard's owner.
+bool ownedHere(xcb_connection_t *Connection, xcb_atom_t Clipboard)
+{
     xcb_get_selection_owner_reply_t *owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    std::free(atom);
+        xcb_get_selection_owner_reply(Connection, xcb_get_selection_owner(Connection, Clipboard), nullptr);
     if (!owner)
         return false;
-    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const xcb_setup_t *setup = xcb_get_setup(Connection);
     const bool mine = owner->owner != XCB_WINDOW_NONE
                       && (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
     std::free(owner);
@@ -196,24 +204,78 @@ bool ownedHere()
 }
 
 // Qt claims the clipboard with the time of the last event it saw. Idle for a
-// while, that time can be older than another client's claim made meanwhile,
-// and the server ignores the claim; the other's notice brings the time
-// forward, so the next claim holds.
-bool claim(const QString &Text)
+// while, that time can be older than another client's claim, and the server
+// ignores the claim; or equal to it, and the other client's Qt ignores that
+// it lost the clipboard. So before each claim this brings Qt's time up to
+// the server's, past every earlier claim, the ICCCM way: a zero-length
+// change to a property of one of its windows, whose notice carries the time.
+class Claimer final : public QAbstractNativeEventFilter
 {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QGuiApplication::clipboard()->setText(Text, QClipboard::Clipboard);
-        if (ownedHere())
-            return true;
-        QThread::msleep(10);
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+public:
+    Claimer()
+        : connection(x11Connection()),
+          clipboard(connection ? internAtom(connection, "CLIPBOARD") : xcb_atom_t(XCB_ATOM_NONE)),
+          stamp(connection ? internAtom(connection, "ZORVANE_TIME_STAMP") : xcb_atom_t(XCB_ATOM_NONE))
+    {
+        window.create();
+        qApp->installNativeEventFilter(this);
     }
-    return false;
-}
+    ~Claimer() override { qApp->removeNativeEventFilter(this); }
+
+    bool claim(const QString &Text)
+    {
+        if (!connection || !clipboard || !stamp)
+            return false;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (!bringTimeUp())
+                return false;
+            QGuiApplication::clipboard()->setText(Text, QClipboard::Clipboard);
+            if (ownedHere(connection, clipboard))
+                return true;
+        }
+        return false;
+    }
+
+    bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override
+    {
+        if (Type == "xcb_generic_event_t") {
+            const auto *event = static_cast<const xcb_generic_event_t *>(Message);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+                stamped = stamped || (notify->window == window.winId() && notify->atom == stamp);
+            }
+        }
+        return false; // Qt takes the time from it once this returns
+    }
+
+private:
+    bool bringTimeUp()
+    {
+        // The server counts milliseconds: a claim made just before stays older.
+        QThread::msleep(2);
+        stamped = false;
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(window.winId()), stamp,
+                            XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(connection);
+        QDeadlineTimer deadline(5000);
+        while (!stamped && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+            QThread::msleep(1);
+        }
+        return stamped;
+    }
+
+    xcb_connection_t *connection;
+    xcb_atom_t clipboard;
+    xcb_atom_t stamp;
+    QWindow window;
+    bool stamped = false;
+};
 
 int feed(QGuiApplication &App)
 {
     QByteArray pending;
+    Claimer claimer;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &App, [&] {
         char chunk[4096];
@@ -233,7 +295,7 @@ int feed(QGuiApplication &App)
                 std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
                 continue;
             }
-            if (!claim(QString::fromUtf8(file.readAll()))) {
+            if (!claimer.claim(QString::fromUtf8(file.readAll()))) {
                 std::fprintf(stderr, "could not take the clipboard for %s\n", qPrintable(path));
                 continue;
             }

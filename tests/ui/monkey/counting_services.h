@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 
 class CountingServices final : public DesktopServices
 {
@@ -21,10 +22,24 @@ public:
     long pumps = 0;
     long modalShows = 0; // the About window's openings
     QStringList messages;
+    // Whether another process changed the clipboard a moment ago, and how
+    // many reads failed then: a Paste within that moment may meet the owner
+    // that was there before, which refuses it.
+    std::function<bool()> clipboardInFlux;
+    long readsFailedInFlux = 0;
 
     bool idle() const { return pumpDepth == 0 && modalDepth == 0; }
 
-    QString ClipboardGetText() override { return real.ClipboardGetText(); }
+    QString ClipboardGetText() override
+    {
+        const bool inFlux = clipboardInFlux && clipboardInFlux();
+        try {
+            return real.ClipboardGetText();
+        } catch (...) {
+            readsFailedInFlux += inFlux;
+            throw;
+        }
+    }
     void ClipboardSetText(const QString &Text) override { real.ClipboardSetText(Text); }
     void ShowMessage(const QString &Text) override
     {

@@ -67,6 +67,8 @@ Monkey::Monkey(Main &W, Module1 &P, CountingServices &S, ClipboardFeeder &F, Wat
 {
     for (const Weighted &w : Presses)
         totalWeight += w.weight;
+    // Well past the helper taking the clipboard and this process hearing of it.
+    services.clipboardInFlux = [this] { return sinceNewText.isValid() && sinceNewText.elapsed() < 5000; };
 }
 
 void Monkey::start()
@@ -163,6 +165,7 @@ void Monkey::press(Press P)
         }
         return;
     case Press::NewText:
+        sinceNewText.start();
         return feeder.offer(randomWantedList(random));
     }
 }

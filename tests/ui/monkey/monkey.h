@@ -23,6 +23,8 @@ namespace MonkeyText {
 inline const QString Capacity = QStringLiteral("Hmmm, wants to fill more than available - ignoring the rest");
 inline const QString SysInfo = QStringLiteral("System Information Is Unavailable At This Time");
 inline const QString Truncated = QStringLiteral("Large amounts of text on Clipboard - shown truncated");
+inline const QString PasteFailed =
+    QStringLiteral("Error in Paste:There may be too much data copied and not all may be shown");
 } // namespace MonkeyText
 
 // A whole-number setting from the environment, or Default.
@@ -42,7 +44,7 @@ public:
     QStringList failures;
     bool cleanPassDone = false;
     long presses = 0, duringScan = 0, blocked = 0, boxesSeen = 0, messages = 0;
-    long sysInfoMessages = 0, aboutPresses = 0, aboutKeys = 0;
+    long sysInfoMessages = 0, aboutPresses = 0, aboutKeys = 0, pastesInFlux = 0;
     int roundsDone = 0;
 
 private:
@@ -70,4 +72,5 @@ private:
     int left = 0;
     std::vector<Press> script;
     QElapsedTimer roundClock;
+    QElapsedTimer sinceNewText; // since the last text offered at a random moment
 };

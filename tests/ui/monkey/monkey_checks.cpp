@@ -64,12 +64,19 @@ void Monkey::checkAtRest()
     if (TextBox::of(*window.txtIn).text() != pasted.GetPastedView())
         fail(u"the paste area does not hold the buffer's first 32000 characters"_s);
     for (const QString &m : std::as_const(services.messages)) {
+        if (m == MonkeyText::PasteFailed && services.readsFailedInFlux > 0) {
+            --services.readsFailedInFlux;
+            ++pastesInFlux;
+            ++messages;
+            continue;
+        }
         if (m != MonkeyText::Capacity && m != MonkeyText::SysInfo)
             fail(u"unexpected message \"%1\""_s.arg(m));
         ++messages;
         sysInfoMessages += m == MonkeyText::SysInfo;
     }
     services.messages.clear();
+    services.readsFailedInFlux = 0;
 }
 
 void Monkey::cleanPass()

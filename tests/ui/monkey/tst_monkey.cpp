@@ -82,8 +82,10 @@ int main(int argc, char *argv[])
                 monkey.roundsDone, minutes, minutes > 0 ? monkey.roundsDone / minutes : 0.0, monkey.presses,
                 monkey.duringScan, monkey.blocked, monkey.messages, monkey.boxesSeen, services.pumps,
                 services.maxPumpDepth);
-    std::printf("About opened %ld times; %ld presses and %ld keys in it; %ld System Info messages\n",
-                services.modalShows, monkey.aboutPresses, monkey.aboutKeys, monkey.sysInfoMessages);
+    std::printf("About opened %ld times; %ld presses and %ld keys in it; %ld System Info messages; "
+                "%ld Pastes refused right after another process took the clipboard\n",
+                services.modalShows, monkey.aboutPresses, monkey.aboutKeys, monkey.sysInfoMessages,
+                monkey.pastesInFlux);
     for (const QString &f : failures)
         std::printf("FAIL: %s\n", qPrintable(f));
     std::printf("%s (seed %u)\n", failures.isEmpty() ? "PASS" : "FAIL", seed);
