@@ -137,9 +137,18 @@ void TestAppWayland::pasteThenCopy1_roundTripThroughTheWaylandClipboard()
                               10000);
 
     // Enter in the paste area pastes; Tab three times to Generate, once more to Copy 1.
-    type({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s, u"Tab"_s, u"space"_s});
-    QTRY_COMPARE_WITH_TIMEOUT(run(u"wl-paste"_s, {u"--no-newline"_s}), QByteArray("Subject: a.jpg | b.jpg"),
-                              10000);
+    type({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s, u"Tab"_s});
+    // Space on Copy 1 until the filter comes back. A starved program takes
+    // the keys in one go, and a press that lands inside Generate's scan
+    // copies the copy area before the scan has filled it, as it should.
+    const QByteArray filter("Subject: a.jpg | b.jpg");
+    QByteArray got;
+    for (int press = 0; press < 5; ++press) {
+        type({u"space"_s});
+        if (QTest::qWaitFor([&] { return (got = run(u"wl-paste"_s, {u"--no-newline"_s})) == filter; }, 4000))
+            break;
+    }
+    QCOMPARE(got, filter);
     QCOMPARE(program->state(), QProcess::Running);
 }
 
