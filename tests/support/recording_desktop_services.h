@@ -3,33 +3,26 @@
 // nobody to close it. Clipboard, event pump and the rest are the real ones.
 #pragma once
 
+#include "forwarding_desktop_services.h"
 #include "qt_desktop_services.h"
 
 #include <QStringList>
 
-class RecordingDesktopServices final : public DesktopServices
+class RecordingDesktopServices final : public ForwardingDesktopServices
 {
 public:
+    // The base only keeps the reference; qt is built before any call.
+    RecordingDesktopServices() : ForwardingDesktopServices(qt) { }
+
     QStringList messages;
 
-    QString ClipboardGetText() override { return real.ClipboardGetText(); }
-    void ClipboardSetText(const QString &Text) override { real.ClipboardSetText(Text); }
     void ShowMessage(const QString &Text) override
     {
         if (real.IsEnding())
             throw ProgramEnding{};
         messages.append(Text);
     }
-    void PumpEvents() override { real.PumpEvents(); }
-    void ShowModal(QWidget &Window) override { real.ShowModal(Window); }
-    void CloseWindow(QWidget &Window) override { real.CloseWindow(Window); }
-    [[noreturn]] void EndProgram() override { real.EndProgram(); }
-    bool IsEnding() const override { return real.IsEnding(); }
-    QString AppTitle() override { return real.AppTitle(); }
-    AppVersionNumbers AppVersion() override { return real.AppVersion(); }
-    void LaunchProgram(const QString &Path) override { real.LaunchProgram(Path); }
-    bool FileExists(const QString &Path) override { return real.FileExists(Path); }
 
 private:
-    QtDesktopServices real;
+    QtDesktopServices qt;
 };

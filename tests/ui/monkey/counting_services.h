@@ -4,17 +4,17 @@
 // running, and which messages the program showed.
 #pragma once
 
-#include "desktop_services.h"
+#include "forwarding_desktop_services.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <functional>
 
-class CountingServices final : public DesktopServices
+class CountingServices final : public ForwardingDesktopServices
 {
 public:
-    explicit CountingServices(DesktopServices &Real) : real(Real) { }
+    explicit CountingServices(DesktopServices &Real) : ForwardingDesktopServices(Real) { }
 
     int pumpDepth = 0; // nested pumps: one per Generate scan in progress
     int modalDepth = 0; // message boxes and modal windows up
@@ -40,7 +40,6 @@ public:
             throw;
         }
     }
-    void ClipboardSetText(const QString &Text) override { real.ClipboardSetText(Text); }
     void ShowMessage(const QString &Text) override
     {
         messages.append(Text);
@@ -60,17 +59,6 @@ public:
         const Depth d(modalDepth);
         real.ShowModal(Window);
     }
-    void CloseWindow(QWidget &Window) override { real.CloseWindow(Window); }
-    [[noreturn]] void EndProgram() override
-    {
-        real.EndProgram();
-        throw ProgramEnding{}; // not reached: the real one throws it already
-    }
-    bool IsEnding() const override { return real.IsEnding(); }
-    QString AppTitle() override { return real.AppTitle(); }
-    AppVersionNumbers AppVersion() override { return real.AppVersion(); }
-    void LaunchProgram(const QString &Path) override { real.LaunchProgram(Path); }
-    bool FileExists(const QString &Path) override { return real.FileExists(Path); }
 
 private:
     // Also unwinds when ProgramEnding passes through.
@@ -80,6 +68,4 @@ private:
         ~Depth() { --d; }
         int &d;
     };
-
-    DesktopServices &real;
 };
