@@ -6,12 +6,21 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace DevicePicture {
+
+// Twips, 15 to a pixel at 96 dpi, to device pixels at Scale; worked out here,
+// not with the windows' own conversion, so that the tests check that too.
+inline QRect devicePixels(const QRect &Twips, int Scale)
+{
+    return {Twips.x() / 15 * Scale, Twips.y() / 15 * Scale, Twips.width() / 15 * Scale,
+            Twips.height() / 15 * Scale};
+}
 
 inline QImage toImage(const XProbe::Image &Pixels)
 {
@@ -94,6 +103,19 @@ inline bool drawnToEdges(const QImage &Image, const QRect &R, QRgb Background)
 inline bool fits(const QRect &Text, const QRect &Box)
 {
     return Box.adjusted(0, 0, -1, -1).contains(Text);
+}
+
+// A button's caption may reach the inside of its outline; a label's text
+// keeps the pixel to spare that fits() asks for.
+inline bool captionFits(const QRect &Text, const QRect &Inside, bool IsButton)
+{
+    return IsButton ? Inside.contains(Text) : fits(Text, Inside);
+}
+
+// "x,y wxh", for failure messages.
+inline QString describe(const QRect &R)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
 }
 
 // Inside a button's 1-pixel outline, in device pixels at Scale: a caption

@@ -26,12 +26,6 @@ namespace {
 
 constexpr int Scale = 2;
 
-QRect device(const QRect &Twips)
-{
-    return {Twips.x() / 15 * Scale, Twips.y() / 15 * Scale, Twips.width() / 15 * Scale,
-            Twips.height() / 15 * Scale};
-}
-
 } // namespace
 
 class TestAboutWindowHiDpi : public QObject
@@ -121,7 +115,7 @@ void TestAboutWindowHiDpi::controls_drawnAtTheTablePlacesDoubled()
 
     auto *w = about->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(w);
-    const QRect r = device(twips);
+    const QRect r = devicePixels(twips, Scale);
     QCOMPARE(QRect(w->mapTo(about.get(), QPoint(0, 0)) * Scale, w->size() * Scale), r);
     if (!fills)
         return; // a label's place shows in its text's test
@@ -174,15 +168,8 @@ void TestAboutWindowHiDpi::labels_fitTheirBoxesAtTheDoubledFont()
     const QRect inside = isButton ? insideButtonOutline(r, Scale) : r;
     const QRect text = isButton ? darkInk(shot, r) : ink(shot, inside, background);
     QVERIFY2(!text.isNull(), "no text drawn");
-    QVERIFY2(isButton ? inside.contains(text) : fits(text, inside),
-             qPrintable(u"text %1,%2 %3x%4 reaches the edge of %5,%6 %7x%8"_s.arg(text.x())
-                            .arg(text.y())
-                            .arg(text.width())
-                            .arg(text.height())
-                            .arg(inside.x())
-                            .arg(inside.y())
-                            .arg(inside.width())
-                            .arg(inside.height())));
+    QVERIFY2(captionFits(text, inside, isButton),
+             qPrintable(u"text %1 reaches the edge of %2"_s.arg(describe(text), describe(inside))));
     const QFontMetrics metrics = w->fontMetrics();
     const int tallest = Scale * ((lines - 1) * metrics.lineSpacing() + metrics.capHeight());
     QVERIFY2(

@@ -28,13 +28,6 @@ namespace {
 
 constexpr int Scale = 2;
 
-// Twips to device pixels at this scale.
-QRect device(const QRect &Twips)
-{
-    return {Twips.x() / 15 * Scale, Twips.y() / 15 * Scale, Twips.width() / 15 * Scale,
-            Twips.height() / 15 * Scale};
-}
-
 // Through premultiplied alpha and back, as a pixmap holds it: the smooth
 // edges' half-clear pixels round the same way.
 QImage resourceImage(const QString &Name)
@@ -160,7 +153,7 @@ void TestMainWindowHiDpi::controls_drawnAtTheTablePlacesDoubled()
 
     QWidget *w = control(name, index);
     QVERIFY(w);
-    const QRect r = device(twips);
+    const QRect r = devicePixels(twips, Scale);
     QCOMPARE(QRect(w->mapTo(window.get(), QPoint(0, 0)) * Scale, w->size() * Scale), r);
     if (!fills)
         return; // a label's place shows in its caption's test
@@ -231,15 +224,8 @@ void TestMainWindowHiDpi::captions_fitTheirBoxesAtTheDoubledFont()
     if (label)
         label->setText(before);
     QVERIFY2(!text.isNull(), "no caption drawn");
-    QVERIFY2(isButton ? inside.contains(text) : fits(text, inside),
-             qPrintable(u"caption %1,%2 %3x%4 reaches the edge of %5,%6 %7x%8"_s.arg(text.x())
-                            .arg(text.y())
-                            .arg(text.width())
-                            .arg(text.height())
-                            .arg(inside.x())
-                            .arg(inside.y())
-                            .arg(inside.width())
-                            .arg(inside.height())));
+    QVERIFY2(captionFits(text, inside, isButton),
+             qPrintable(u"caption %1 reaches the edge of %2"_s.arg(describe(text), describe(inside))));
     const int capHeight = w->fontMetrics().capHeight();
     QVERIFY2(
         text.height() >= Scale * capHeight - 2,
