@@ -2,6 +2,7 @@
 // would see it: its window maps titled "Zorvane" at 680 x 504, and Esc or
 // a close from the title bar ends the process, also in the middle of a
 // Generate scan. This process owns the clipboard the program pastes from.
+#include "program_under_test.h"
 #include "xprobe.h"
 
 #include <QApplication>
@@ -47,9 +48,7 @@ void TestApp::init()
     program = std::make_unique<QProcess>();
     program->setProcessChannelMode(QProcess::ForwardedChannels);
     // In the sanitizer build the exit status also says whether anything leaked.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LSAN_OPTIONS"_s, u"print_suppressions=0:suppressions="_s + QStringLiteral(LSAN_SUPPRESSIONS));
-    program->setProcessEnvironment(env);
+    program->setProcessEnvironment(programEnvironment());
     program->start(QStringLiteral(ZORVANE_BINARY), {});
     QVERIFY(program->waitForStarted());
     window = x->waitForMapped("Zorvane", 30s);
@@ -69,11 +68,7 @@ void TestApp::cleanup()
 void TestApp::type(const QStringList &Keys)
 {
     x->focus(window);
-    QProcess xdotool;
-    xdotool.start(u"xdotool"_s, QStringList{u"key"_s, u"--delay"_s, u"20"_s} + Keys);
-    QVERIFY(xdotool.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 20000);
-    QCOMPARE(xdotool.exitCode(), 0);
+    QVERIFY2(pressKeys(Keys), "xdotool failed");
 }
 
 void TestApp::verifyEndsWithStatusZero()

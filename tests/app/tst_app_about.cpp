@@ -2,6 +2,7 @@
 // maps a window titled "About Zorvane" of 382 x 237, transient for the main
 // window and modal over it; Esc and the close box close it and the main
 // window takes keys again; System Info starts the program that PATH holds, or says it cannot.
+#include "program_under_test.h"
 #include "xprobe.h"
 
 #include <QDir>
@@ -32,7 +33,6 @@ private Q_SLOTS:
 private:
     void start();
     void type(xcb_window_t Window, const QStringList &Keys);
-    void press(const QStringList &Keys);
     xcb_window_t openAbout();
 
     std::unique_ptr<XProbe> x;
@@ -58,9 +58,7 @@ void TestAppAbout::start()
 {
     program = std::make_unique<QProcess>();
     program->setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LSAN_OPTIONS"_s,
-               u"print_suppressions=0:suppressions="_s + QStringLiteral(LSAN_SUPPRESSIONS));
+    QProcessEnvironment env = programEnvironment();
     // PATH holds the test's own tools only: nothing installed here may answer System Info.
     env.insert(u"PATH"_s, tools.path());
     program->setProcessEnvironment(env);
@@ -84,17 +82,7 @@ void TestAppAbout::cleanup()
 void TestAppAbout::type(xcb_window_t Window, const QStringList &Keys)
 {
     x->focus(Window);
-    press(Keys);
-}
-
-// Keys to whichever window has the focus.
-void TestAppAbout::press(const QStringList &Keys)
-{
-    QProcess xdotool;
-    xdotool.start(u"xdotool"_s, QStringList{u"key"_s, u"--delay"_s, u"20"_s} + Keys);
-    QVERIFY(xdotool.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(xdotool.state() == QProcess::NotRunning, 20000);
-    QCOMPARE(xdotool.exitCode(), 0);
+    QVERIFY2(pressKeys(Keys), "xdotool failed");
 }
 
 xcb_window_t TestAppAbout::openAbout()
@@ -144,7 +132,7 @@ void TestAppAbout::about_mapsModalDialogOverMainAndEscClosesIt()
     QTest::qWait(300);
     const bool mainHasFocus = x->focused() == window;
     qInfo("the main window %s the focus", mainHasFocus ? "kept" : "handed About");
-    press({u"Escape"_s});
+    QVERIFY2(pressKeys({u"Escape"_s}), "xdotool failed");
     QTest::qWait(500);
     QCOMPARE(program->state(), QProcess::Running);
     if (mainHasFocus) {

@@ -1,6 +1,7 @@
 // The real program under a reparenting window manager (openbox, started
 // here on the private Xvfb): the frame the window manager puts around the
 // window, measured from outside, is centred on the screen.
+#include "program_under_test.h"
 #include "xprobe.h"
 
 #include <QCoreApplication>
@@ -55,9 +56,7 @@ void TestAppFramed::cleanupTestCase()
 void TestAppFramed::start_frameCentredOnScreen()
 {
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LSAN_OPTIONS"_s, u"print_suppressions=0:suppressions="_s + QStringLiteral(LSAN_SUPPRESSIONS));
-    program.setProcessEnvironment(env);
+    program.setProcessEnvironment(programEnvironment());
     program.start(QStringLiteral(ZORVANE_BINARY), {});
     QVERIFY(program.waitForStarted());
     const xcb_window_t window = x->waitForMapped("Zorvane", 30s);

@@ -3,6 +3,8 @@
 // at its fixed size, Paste reads the Wayland clipboard, Copy 1 puts the
 // filter back on it, and Esc ends the program with status 0. Keys come
 // from wtype's virtual keyboard, the clipboard from wl-copy and wl-paste.
+#include "program_under_test.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,11 +70,9 @@ void TestAppWayland::init()
     QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK"), "run under run_under_sway.sh");
     program = std::make_unique<QProcess>();
     program->setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = programEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
     env.remove(u"DISPLAY"_s);
-    env.insert(u"LSAN_OPTIONS"_s,
-               u"print_suppressions=0:suppressions="_s + QStringLiteral(LSAN_SUPPRESSIONS));
     program->setProcessEnvironment(env);
     program->start(QStringLiteral(ZORVANE_BINARY), {});
     QVERIFY(program->waitForStarted());
