@@ -12,6 +12,9 @@ packages=(
     g++-mingw-w64-x86-64 wine64   # the Windows registry reader, cross-compiled and run under Wine
     openbox                       # program test under a reparenting window manager
     fonts-dejavu-core             # default font with Arabic and Hebrew: shaping and label tests
+    fonts-noto-core fonts-cantarell  # KDE's and GNOME's default fonts: the windows at desktop fonts
+    qt6-gtk-platformtheme xsettingsd gnome-themes-extra  # GNOME's settings through XSETTINGS, Adwaita-dark
+    qt6ct                         # KDE-like font and colour scheme settings
     clang-14 libclang-rt-14-dev libfuzzer-14-dev  # the filter core fuzzer (scripts/fuzz)
     zlib1g-dev                    # the icon generator writes PNGs
     dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
