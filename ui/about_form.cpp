@@ -10,13 +10,12 @@
 #include "handler_guard.h"
 #include "line_control.h"
 #include "program_icon.h"
+#include "table_layout.h"
 #include "text_fit.h"
 #include "twips.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -25,13 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int ClientWidth = 5730; // twips
-constexpr int ClientHeight = 3555;
+constexpr QSize ClientTwips(5730, 3555);
 constexpr int IconPixels = 32;
-// Where a control stands in the table, in twips, and whether the table
-// makes its text black: the window places and colours it from these.
-constexpr char TwipsProperty[] = "Twips";
-constexpr char BlackTextProperty[] = "BlackText";
 
 struct ControlRow
 {
@@ -99,7 +93,7 @@ QPushButton *button(QWidget &Parent, const ControlRow &Row)
     return b;
 }
 
-QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text, bool BlackText)
+QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text)
 {
     auto *l = new QLabel(Text, &Parent);
     place(*l, Row);
@@ -107,7 +101,6 @@ QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text, bool 
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setWordWrap(true);
     l->setFocusPolicy(Qt::NoFocus);
-    l->setProperty(BlackTextProperty, BlackText);
     return l;
 }
 
@@ -160,11 +153,11 @@ void frmAbout::buildControls()
     cmdOK = button(*this, cmdOKRow);
     cmdSysInfo = button(*this, cmdSysInfoRow);
     Line1[1] = line(*this, 1);
-    lblDescription = label(*this, lblDescriptionRow, QStringLiteral(ZORVANE_APP_DESCRIPTION), true);
-    lblTitle = label(*this, lblTitleRow, QString::fromUtf16(lblTitleRow.text), true);
+    lblDescription = label(*this, lblDescriptionRow, QStringLiteral(ZORVANE_APP_DESCRIPTION));
+    lblTitle = label(*this, lblTitleRow, QString::fromUtf16(lblTitleRow.text));
     Line1[0] = line(*this, 0);
-    lblVersion = label(*this, lblVersionRow, QString::fromUtf16(lblVersionRow.text), false);
-    lblDisclaimer = label(*this, lblDisclaimerRow, disclaimer(), true);
+    lblVersion = label(*this, lblVersionRow, QString::fromUtf16(lblVersionRow.text));
+    lblDisclaimer = label(*this, lblDisclaimerRow, disclaimer());
 
     // Enter presses OK unless another button has the focus; Esc is reject().
     cmdOK->setDefault(true);
@@ -186,20 +179,6 @@ QList<FixedText> frmAbout::fixedTexts() const
     };
 }
 
-// The largest scale at which the window, with a frame like its owner's, fits the screen.
-double frmAbout::largestScale() const
-{
-    const QWidget *owner = parentWidget();
-    const QScreen *on = owner ? owner->screen() : screen();
-    if (!on)
-        return 1.0;
-    const QWindow *handle = owner ? owner->windowHandle() : nullptr;
-    const QSize room =
-        on->availableGeometry().size().shrunkBy(handle ? handle->frameMargins() : QMargins());
-    const QSize design = TwipsScale().size(ClientWidth, ClientHeight);
-    return std::min(double(room.width()) / design.width(), double(room.height()) / design.height());
-}
-
 // The table at the desktop's font and in its palette's colours; run again
 // whenever the desktop changes either.
 void frmAbout::followDesktop()
@@ -213,14 +192,11 @@ void frmAbout::followDesktop()
     Line1[0]->setColour(colours.ruleLight);
     Line1[1]->setColour(colours.ruleShadow);
 
-    scale = FittingScale(fixedTexts(), largestScale());
+    // Sized for its owner's screen and frame, where it is shown.
+    const QWidget *owner = parentWidget();
+    scale = FittingScale(fixedTexts(), LargestScale(owner ? *owner : *this, ClientTwips));
     const TwipsScale twips(scale);
-    setFixedSize(twips.size(ClientWidth, ClientHeight));
-    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        const QVariant place = control->property(TwipsProperty);
-        if (place.isValid())
-            control->setGeometry(twips.rect(place.toRect()));
-    }
+    PlaceAtScale(*this, ClientTwips, twips);
     for (int i = 0; i < 2; ++i)
         Line1[i]->setGeometry(pixels(Line1Rows[i], twips));
     // The grey line reaches down to the white one: a groove with no gap.
@@ -235,15 +211,8 @@ void frmAbout::followDesktop()
 void frmAbout::changeEvent(QEvent *Event)
 {
     QDialog::changeEvent(Event);
-    switch (Event->type()) {
-    case QEvent::FontChange:
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange:
+    if (IsDesktopChange(*Event))
         followDesktop();
-        break;
-    default:
-        break;
-    }
 }
 
 void frmAbout::connectHandlers()

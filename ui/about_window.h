@@ -62,7 +62,6 @@ private:
     void buildControls();
     void followDesktop();
     QList<FixedText> fixedTexts() const;
-    double largestScale() const;
     void connectHandlers();
     void load();
     void centreOnOwner();

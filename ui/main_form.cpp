@@ -7,6 +7,7 @@
 #include "handler_guard.h"
 #include "program_icon.h"
 #include "registry.h"
+#include "table_layout.h"
 #include "text_box.h"
 #include "text_fit.h"
 #include "twips.h"
@@ -16,17 +17,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
-
-#include <algorithm>
 
 namespace {
 
-constexpr int ClientWidth = 10200; // twips
-constexpr int ClientHeight = 7560;
-// Where a control stands in the table, in twips: the window places it from
-// this at whatever scale the desktop's font asks for.
-constexpr char TwipsProperty[] = "Twips";
+constexpr QSize ClientTwips(10200, 7560);
 
 struct ControlRow
 {
@@ -231,19 +225,6 @@ QList<FixedText> Main::fixedTexts() const
     return texts;
 }
 
-// The largest scale at which the window, frame included, still fits the screen.
-double Main::largestScale() const
-{
-    const QScreen *on = screen();
-    if (!on)
-        return 1.0;
-    const QWindow *handle = windowHandle();
-    const QSize room =
-        on->availableGeometry().size().shrunkBy(handle ? handle->frameMargins() : QMargins());
-    const QSize design = TwipsScale().size(ClientWidth, ClientHeight);
-    return std::min(double(room.width()) / design.width(), double(room.height()) / design.height());
-}
-
 // The table at the desktop's font and in its palette's colours; run again
 // whenever the desktop changes either. Texts, focus and copy areas stay.
 void Main::followDesktop()
@@ -251,28 +232,15 @@ void Main::followDesktop()
     feedbackBlue = ColoursFor(palette()).blue;
     setTextColour(*lblFeedback, feedbackBlue);
 
-    scale = FittingScale(fixedTexts(), largestScale());
-    const TwipsScale twips(scale);
-    setFixedSize(twips.size(ClientWidth, ClientHeight));
-    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        const QVariant place = control->property(TwipsProperty);
-        if (place.isValid())
-            control->setGeometry(twips.rect(place.toRect()));
-    }
+    scale = FittingScale(fixedTexts(), LargestScale(*this, ClientTwips));
+    PlaceAtScale(*this, ClientTwips, TwipsScale(scale));
 }
 
 void Main::changeEvent(QEvent *Event)
 {
     QWidget::changeEvent(Event);
-    switch (Event->type()) {
-    case QEvent::FontChange:
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange:
+    if (IsDesktopChange(*Event))
         followDesktop();
-        break;
-    default:
-        break;
-    }
 }
 
 void Main::cmdExit_Click()

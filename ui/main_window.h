@@ -72,7 +72,6 @@ private:
     void centreOnScreen();
     void followDesktop();
     QList<FixedText> fixedTexts() const;
-    double largestScale() const;
     // Every button handler and a close run through here, guarded.
     void runHandler(const std::function<void()> &Handler);
     // Flushes the status line of a Generate whose pump the handler runs in.
