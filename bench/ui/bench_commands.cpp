@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -75,15 +76,21 @@ QString wantedList(int Names)
 }
 
 // The longest stretches, while Generate runs, without a look for events and
-// without a repaint of the status line.
+// without a repaint of the status line; apart, those in which a filter was
+// written into a copy area, a text layout that no look can break into.
 class GapWatch final : public QObject
 {
 public:
-    explicit GapWatch(QLabel &Status) : status(Status)
+    GapWatch(QLabel &Status, const std::array<QPlainTextEdit *, Main::CopySlots> &Areas) : status(Status)
     {
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
-                [this] { note(lastLook, longestLook); });
+                [this] { note(lastLook, longestLook, areaInLook); });
         status.installEventFilter(this);
+        for (QPlainTextEdit *area : Areas) {
+            connect(area, &QPlainTextEdit::textChanged, this, [this] { areaInLook = areaInPaint = true; });
+            area->viewport()->installEventFilter(this);
+            viewports.append(area->viewport());
+        }
     }
 
     void start()
@@ -94,31 +101,42 @@ public:
     }
     void stop()
     {
-        note(lastLook, longestLook);
-        note(lastPaint, longestPaint);
+        note(lastLook, longestLook, areaInLook);
+        note(lastPaint, longestPaint, areaInPaint);
         running = false;
     }
 
-    qint64 longestLook = 0; // nanoseconds
-    qint64 longestPaint = 0;
+    // Nanoseconds: [0] with no copy area written in the stretch, [1] with one.
+    std::array<qint64, 2> longestLook{};
+    std::array<qint64, 2> longestPaint{};
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Watched == &status && Event->type() == QEvent::Paint)
-            note(lastPaint, longestPaint);
+        if (Event->type() == QEvent::Paint) {
+            if (Watched == &status)
+                note(lastPaint, longestPaint, areaInPaint);
+            else if (viewports.contains(Watched)) // its first paint lays the filter out
+                areaInLook = areaInPaint = true;
+        }
         return false;
     }
 
 private:
-    void note(qint64 &Last, qint64 &Longest)
+    void note(qint64 &Last, std::array<qint64, 2> &Longest, bool &AreaWritten)
     {
         if (!running)
             return;
         const qint64 now = clock.nsecsElapsed();
-        Longest = std::max(Longest, now - Last);
+        qint64 &longest = Longest[AreaWritten ? 1 : 0];
+        longest = std::max(longest, now - Last);
         Last = now;
+        AreaWritten = false;
     }
+
+    bool areaInLook = false;
+    bool areaInPaint = false;
+    QObjectList viewports;
 
     QLabel &status;
     QElapsedTimer clock;
@@ -167,7 +185,7 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
     // writes them, and painted.
     double ui = 1e300;
     double areas = 1e300;
-    GapWatch gaps(*Window.lblStatus);
+    GapWatch gaps(*Window.lblStatus, Window.txtOut);
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -186,12 +204,14 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
                 "    BuildFilters alone %7.3f us/name, Generate in the window %7.3f us/name\n"
                 "    UI overhead %7.3f us/name: %lld copy areas %7.3f us/name, status line and "
                 "pumps %7.3f us/name\n"
-                "    longest without a look for events %.2f ms, without a status repaint %.2f ms\n",
+                "    longest without a look for events %.2f ms, without a status repaint %.2f ms\n"
+                "    (across a filter written into a copy area: %.2f ms and %.2f ms)\n",
                 Names, qPrintable(Window.lblStatus->text()),
                 static_cast<int>(Services.messages.size()) / Runs, core / Names, ui / Names,
                 (ui - core) / Names, static_cast<long long>(collected.filters.size()),
-                areas / Names, (ui - core - areas) / Names, static_cast<double>(gaps.longestLook) / 1e6,
-                static_cast<double>(gaps.longestPaint) / 1e6);
+                areas / Names, (ui - core - areas) / Names, static_cast<double>(gaps.longestLook[0]) / 1e6,
+                static_cast<double>(gaps.longestPaint[0]) / 1e6, static_cast<double>(gaps.longestLook[1]) / 1e6,
+                static_cast<double>(gaps.longestPaint[1]) / 1e6);
 }
 
 void benchRepaintEach(Main &Window, int Names)
