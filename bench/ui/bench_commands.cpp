@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -226,6 +228,24 @@ void benchRepaintEach(Main &Window, int Names)
                 static_cast<double>(timer.nsecsElapsed()) / 1000.0 / Names);
 }
 
+// The process's resident memory now, or its peak since the last reset, in bytes.
+qint64 residentBytes(const char *Field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(Field))
+            return line.mid(qstrlen(Field)).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile refs(u"/proc/self/clear_refs"_s);
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
 int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
 {
     QTemporaryDir dir;
@@ -246,14 +266,21 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
     }
 
     double best = 1e300;
+    double peakPerByte = 0;
+    const qint64 bytes = text.toUtf8().size();
     for (int i = 0; i < Runs; ++i) {
         Pasted.ClearPastedText();
         settle();
+        malloc_trim(0);
+        const bool peakKnown = resetPeak();
+        const qint64 before = residentBytes("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         Window.cmdPaste->click();
         QCoreApplication::processEvents();
         best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (peakKnown && i == 0)
+            peakPerByte = static_cast<double>(residentBytes("VmHWM:") - before) / static_cast<double>(bytes);
         if (Pasted.GetPastedText().size() != text.size()) {
             std::printf("Paste brought %lld characters, not %lld\n",
                         static_cast<long long>(Pasted.GetPastedText().size()),
@@ -262,9 +289,18 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
         }
     }
     RecordingDesktopServices services;
+    Pasted.ClearPastedText();
+    malloc_trim(0);
+    double transferPeak = 0;
+    if (resetPeak()) {
+        const qint64 before = residentBytes("VmRSS:");
+        const QString got = services.ClipboardGetText();
+        transferPeak = static_cast<double>(residentBytes("VmHWM:") - before) / static_cast<double>(bytes);
+    }
     const double transfer = bestMicroseconds([&services] { services.ClipboardGetText(); }) / 1000.0;
-    std::printf("Paste of 20 MB through the clipboard: %.1f ms (the clipboard transfer alone: %.1f ms)\n",
-                best, transfer);
+    std::printf("Paste of 20 MB through the clipboard: %.1f ms (the clipboard transfer alone: %.1f ms)\n"
+                "    peak memory of the first Paste: %.2f bytes a pasted byte (the transfer alone: %.2f)\n",
+                best, transfer, peakPerByte, transferPeak);
 
     return 0;
 }
