@@ -9,14 +9,19 @@
 #include "recording_desktop_services.h"
 #include "text_box.h"
 
+#include "about_window.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -305,6 +310,93 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
     return 0;
 }
 
+
+// A dialog with the About window's controls, built plainly: what opening
+// About costs at the least.
+class BareAbout final : public QDialog
+{
+public:
+    explicit BareAbout(QWidget *Parent) : QDialog(Parent)
+    {
+        setFixedSize(382, 237);
+        const auto label = [this](const QString &Text, QRect At) {
+            auto *l = new QLabel(Text, this);
+            l->setWordWrap(true);
+            l->setGeometry(At);
+        };
+        auto *icon = new QLabel(this);
+        icon->setGeometry(16, 16, 36, 36);
+        icon->setPixmap(QPixmap(32, 32));
+        label(u"Zorvane"_s, {70, 16, 259, 32});
+        label(u"Version 1.0.3"_s, {70, 52, 259, 15});
+        label(u"Uses the Clipboard to generate a Watch filter from a Wanted list"_s, {70, 75, 259, 78});
+        label(u"One day I'll write some help. I sometimes bother to read mail at help@example.org but "
+              u"don't hold your breath."_s,
+              {17, 175, 258, 55});
+        auto *ok = new QPushButton(u"OK"_s, this);
+        ok->setGeometry(283, 175, 84, 23);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        (new QPushButton(u"&System Info..."_s, this))->setGeometry(284, 205, 83, 23);
+        (new QWidget(this))->setGeometry(6, 163, 371, 1);
+        (new QWidget(this))->setGeometry(7, 164, 370, 2);
+    }
+};
+
+// Milliseconds from the press to the dialog's window on the screen, over
+// Runs openings; the first one, which builds the window, apart.
+struct Openings
+{
+    double first = 0;
+    double median = 0;
+};
+
+Openings timeOpenings(const std::function<void()> &Press, const std::function<QDialog *()> &Shown)
+{
+    QList<double> times;
+    for (int run = 0; run < Runs + 1; ++run) {
+        settle();
+        QElapsedTimer timer;
+        double took = -1;
+        // Runs inside the dialog's own modal loop until it is on the screen.
+        std::function<void()> watch = [&] {
+            QDialog *dialog = Shown();
+            if (dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed()) {
+                took = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                dialog->accept();
+                return;
+            }
+            QTimer::singleShot(0, qApp, watch);
+        };
+        QTimer::singleShot(0, qApp, watch);
+        timer.start();
+        Press();
+        times.append(took);
+    }
+    Openings o{times.first(), 0};
+    times.removeFirst();
+    std::sort(times.begin(), times.end());
+    o.median = times.at(times.size() / 2);
+    return o;
+}
+
+void benchAbout(Main &Window)
+{
+    const Openings about = timeOpenings([&Window] { Window.cmdAbout->click(); },
+                                        [&Window] { return Window.findChild<frmAbout *>(); });
+    BareAbout *bare = nullptr;
+    const Openings plain = timeOpenings(
+        [&] {
+            if (!bare)
+                bare = new BareAbout(&Window);
+            bare->exec();
+        },
+        [&] { return bare; });
+    std::printf("About, press to window on the screen: first %.2f ms, then %.2f ms (median of %d);\n"
+                "    a bare dialog with the same controls: first %.2f ms, then %.2f ms; ratio %.2f\n",
+                about.first, about.median, Runs, plain.first, plain.median, about.median / plain.median);
+    delete bare;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -326,5 +418,6 @@ int main(int argc, char *argv[])
     benchGenerate(window, pasted, services, 10'000);
     benchGenerate(window, pasted, services, 100'000);
     benchGenerate(window, pasted, services, 1'000'000);
+    benchAbout(window);
     return benchPaste(window, pasted, QStringLiteral(ZORVANE_CLIPBOARD_HELPER));
 }
