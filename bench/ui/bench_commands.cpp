@@ -18,7 +18,9 @@
 #include <QWindow>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -233,6 +235,63 @@ void benchRepaintEach(Main &Window, int Names)
                 static_cast<double>(timer.nsecsElapsed()) / 1000.0 / Names);
 }
 
+// The same job as a shell user might do it, with Debian's own awk: the
+// clipboard through xclip, split at space, CR and LF, lower-cased, the
+// ".jpg" names joined into filters that each grow past 32000 characters, at
+// most five, each ended by a NUL. (Unlike the program it would take a name
+// with no separator after it; the list ends with a line break.)
+const char *const OneLiner = R"(xclip -o -selection clipboard | LC_ALL=C mawk 'BEGIN { RS = "[ \r\n]"; f = "Subject: "; first = 1 }
+{ t = tolower($0); n = length(t) }
+n >= 4 && substr(t, n - 3) == ".jpg" {
+    if (slot >= 5) next
+    if (first) { f = f t; first = 0 } else f = f " | " t
+    if (length(f) > 32000) { out[slot++] = f; f = "Subject: "; first = 1 }
+}
+END { if (slot < 5 && !first) out[slot++] = f; for (i = 0; i < slot; i++) printf "%s%c", out[i], 0 }')";
+
+// Paste and Generate in the window against the one-liner on the same
+// clipboard, in turns, and whether both give the same filters.
+void benchWholeJob(Main &Window, Module1 &Pasted)
+{
+    if (QStandardPaths::findExecutable(u"xclip"_s).isEmpty() || QStandardPaths::findExecutable(u"mawk"_s).isEmpty()) {
+        std::printf("Whole job: xclip or mawk is missing, no comparison\n");
+        return;
+    }
+    double window = 1e300;
+    double shell = 1e300;
+    QByteArray fromWindow;
+    QByteArray fromShell;
+    for (int run = 0; run < Runs; ++run) {
+        Pasted.ClearPastedText();
+        for (QPlainTextEdit *area : Window.txtOut)
+            TextBox::of(*area).setText(QString());
+        settle();
+        QElapsedTimer timer;
+        timer.start();
+        Window.cmdPaste->click();
+        Window.cmdGenerate->click();
+        QCoreApplication::processEvents();
+        window = std::min(window, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        fromWindow.clear();
+        for (QPlainTextEdit *area : Window.txtOut) {
+            const QString filter = TextBox::of(*area).text();
+            if (!filter.isEmpty())
+                fromWindow += filter.toUtf8() + '\0';
+        }
+
+        QProcess pipeline;
+        timer.start();
+        pipeline.start(u"sh"_s, {u"-c"_s, QString::fromUtf8(OneLiner)});
+        pipeline.waitForFinished(120000);
+        shell = std::min(shell, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        fromShell = pipeline.readAllStandardOutput();
+    }
+    std::printf("Whole job on the 20 MB list, Paste and Generate %.0f ms, the shell one-liner on the same "
+                "clipboard %.0f ms: ratio %.2f; the filters %s\n",
+                window, shell, window / shell,
+                fromWindow == fromShell && !fromWindow.isEmpty() ? "equal, byte for byte" : "DIFFER");
+}
+
 // The process's resident memory now, or its peak since the last reset, in bytes.
 qint64 residentBytes(const char *Field)
 {
@@ -303,6 +362,7 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
         transferPeak = static_cast<double>(residentBytes("VmHWM:") - before) / static_cast<double>(bytes);
     }
     const double transfer = bestMicroseconds([&services] { services.ClipboardGetText(); }) / 1000.0;
+    benchWholeJob(Window, Pasted);
     std::printf("Paste of 20 MB through the clipboard: %.1f ms (the clipboard transfer alone: %.1f ms)\n"
                 "    peak memory of the first Paste: %.2f bytes a pasted byte (the transfer alone: %.2f)\n",
                 best, transfer, peakPerByte, transferPeak);
