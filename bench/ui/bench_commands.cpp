@@ -174,9 +174,10 @@ void settle()
     }
 }
 
-void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Services, int Names)
+void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Services, int Names,
+                   const QString &Text = {})
 {
-    const QString text = wantedList(Names);
+    const QString text = Text.isEmpty() ? wantedList(Names) : Text;
     const double core = bestMicroseconds([&text] {
         CountingSink sink;
         BuildFilters(text, sink);
@@ -402,58 +403,67 @@ public:
     }
 };
 
-// Milliseconds from the press to the dialog's window on the screen, over
-// Runs openings; the first one, which builds the window, apart.
-struct Openings
+// Milliseconds from the press to the dialog's window on the screen; the
+// first opening, which builds the window, apart from the median of the rest.
+struct Opened
 {
     double first = 0;
     double median = 0;
 };
 
-Openings timeOpenings(const std::function<void()> &Press, const std::function<QDialog *()> &Shown)
+constexpr int Openings = 21;
+
+double timeOpening(const std::function<void()> &Press, const std::function<QDialog *()> &Shown)
 {
-    QList<double> times;
-    for (int run = 0; run < Runs + 1; ++run) {
-        settle();
-        QElapsedTimer timer;
-        double took = -1;
-        // Runs inside the dialog's own modal loop until it is on the screen.
-        std::function<void()> watch = [&] {
-            QDialog *dialog = Shown();
-            if (dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed()) {
-                took = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-                dialog->accept();
-                return;
-            }
-            QTimer::singleShot(0, qApp, watch);
-        };
+    settle();
+    QElapsedTimer timer;
+    double took = -1;
+    // Runs inside the dialog's own modal loop until it is on the screen.
+    std::function<void()> watch = [&] {
+        QDialog *dialog = Shown();
+        if (dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed()) {
+            took = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            dialog->accept();
+            return;
+        }
         QTimer::singleShot(0, qApp, watch);
-        timer.start();
-        Press();
-        times.append(took);
-    }
-    Openings o{times.first(), 0};
-    times.removeFirst();
-    std::sort(times.begin(), times.end());
-    o.median = times.at(times.size() / 2);
+    };
+    QTimer::singleShot(0, qApp, watch);
+    timer.start();
+    Press();
+    return took;
+}
+
+Opened summary(QList<double> Times)
+{
+    Opened o{Times.takeFirst(), 0};
+    std::sort(Times.begin(), Times.end());
+    o.median = Times.at(Times.size() / 2);
     return o;
 }
 
 void benchAbout(Main &Window)
 {
-    const Openings about = timeOpenings([&Window] { Window.cmdAbout->click(); },
-                                        [&Window] { return Window.findChild<frmAbout *>(); });
     BareAbout *bare = nullptr;
-    const Openings plain = timeOpenings(
-        [&] {
-            if (!bare)
-                bare = new BareAbout(&Window);
-            bare->exec();
-        },
-        [&] { return bare; });
+    QList<double> about;
+    QList<double> plain;
+    // In turns, so that the machine's load hits both alike.
+    for (int run = 0; run <= Openings; ++run) {
+        about.append(timeOpening([&Window] { Window.cmdAbout->click(); },
+                                 [&Window] { return Window.findChild<frmAbout *>(); }));
+        plain.append(timeOpening(
+            [&] {
+                if (!bare)
+                    bare = new BareAbout(&Window);
+                bare->exec();
+            },
+            [&] { return bare; }));
+    }
+    const Opened a = summary(about);
+    const Opened b = summary(plain);
     std::printf("About, press to window on the screen: first %.2f ms, then %.2f ms (median of %d);\n"
                 "    a bare dialog with the same controls: first %.2f ms, then %.2f ms; ratio %.2f\n",
-                about.first, about.median, Runs, plain.first, plain.median, about.median / plain.median);
+                a.first, a.median, Openings, b.first, b.median, a.median / b.median);
     delete bare;
 }
 
@@ -478,6 +488,9 @@ int main(int argc, char *argv[])
     benchGenerate(window, pasted, services, 10'000);
     benchGenerate(window, pasted, services, 100'000);
     benchGenerate(window, pasted, services, 1'000'000);
+    // Names with nowhere to wrap, each a filter of its own: the status line's
+    // and the copy areas' text layout at its worst.
+    benchGenerate(window, pasted, services, 200, (QString(100'000, u'n') + u".jpg\n"_s).repeated(200));
     benchAbout(window);
     return benchPaste(window, pasted, QStringLiteral(ZORVANE_CLIPBOARD_HELPER));
 }
