@@ -56,10 +56,14 @@ void frmAbout::reject()
 void frmAbout::Form_Load()
 {
     setWindowTitle(u"About "_s + services.AppTitle());
-    const AppVersionNumbers version = services.AppVersion();
-    lblVersion->setText(u"Version "_s + QString::number(version.Major) + u'.' + QString::number(version.Minor)
-                        + u'.' + QString::number(version.Revision));
+    lblVersion->setText(VersionCaption(services.AppVersion()));
     lblTitle->setText(services.AppTitle());
+}
+
+QString frmAbout::VersionCaption(const AppVersionNumbers &Version)
+{
+    return u"Version "_s + QString::number(Version.Major) + u'.' + QString::number(Version.Minor) + u'.'
+        + QString::number(Version.Revision);
 }
 
 void frmAbout::cmdOK_Click()

@@ -5,21 +5,27 @@
 #include "about_window.h"
 
 #include "app_identity.h"
+#include "desktop_colours.h"
 #include "desktop_services.h"
 #include "handler_guard.h"
 #include "line_control.h"
 #include "program_icon.h"
+#include "table_layout.h"
+#include "text_fit.h"
 #include "twips.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize ClientSize(pixelsOf(5730), pixelsOf(3555));
-const QColor Black(0, 0, 0);
+constexpr QSize ClientTwips(5730, 3555);
+constexpr int IconPixels = 32;
 
 struct ControlRow
 {
@@ -51,16 +57,17 @@ const LineRow Line1Rows[2]{
     {90, 2445, 5654, 1, QColor(128, 128, 128)},
 };
 
-QRect pixels(const ControlRow &Row)
+QRect twips(const ControlRow &Row)
 {
-    return pixelsOf(Row.left, Row.top, Row.width, Row.height);
+    return {Row.left, Row.top, Row.width, Row.height};
 }
 
 // From the pixel of its start through the pixel its end point falls in.
-QRect pixels(const LineRow &Row)
+QRect pixels(const LineRow &Row, const TwipsScale &Scale)
 {
-    const int left = pixelsOf(Row.x1);
-    return {left, pixelsOf(Row.y), pixelsOf(Row.x2) - left + 1, Row.widthPixels};
+    const int left = Scale.pixel(Row.x1);
+    const int width = std::max(1, static_cast<int>(std::lround(Row.widthPixels * Scale.factor())));
+    return {left, Scale.pixel(Row.y), Scale.pixel(Row.x2) - left + 1, width};
 }
 
 QString disclaimer()
@@ -73,7 +80,8 @@ void place(QWidget &Control, const ControlRow &Row)
 {
     Control.setObjectName(QString::fromUtf16(Row.name));
     Control.setProperty("TabIndex", Row.tabIndex);
-    Control.setGeometry(pixels(Row));
+    Control.setProperty(TwipsProperty, twips(Row));
+    Control.setGeometry(TwipsScale().rect(twips(Row)));
 }
 
 QPushButton *button(QWidget &Parent, const ControlRow &Row)
@@ -85,7 +93,7 @@ QPushButton *button(QWidget &Parent, const ControlRow &Row)
     return b;
 }
 
-QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text, bool BlackText)
+QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text)
 {
     auto *l = new QLabel(Text, &Parent);
     place(*l, Row);
@@ -93,11 +101,6 @@ QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text, bool 
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setWordWrap(true);
     l->setFocusPolicy(Qt::NoFocus);
-    if (BlackText) {
-        QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, Black);
-        l->setPalette(palette);
-    }
     return l;
 }
 
@@ -110,7 +113,6 @@ QLabel *pictureBox(QWidget &Parent, const ControlRow &Row)
     place(*box, Row);
     box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     box->setAlignment(Qt::AlignCenter);
-    box->setPixmap(ProgramIcon().pixmap(QSize(32, 32), Parent.devicePixelRatio()));
     box->setFocusPolicy(Qt::NoFocus);
     return box;
 }
@@ -121,7 +123,7 @@ LineControl *line(QWidget &Parent, int Index)
     auto *l = new LineControl(Parent, row.colour);
     l->setObjectName(QStringLiteral("Line1"));
     l->setProperty("Index", Index);
-    l->setGeometry(pixels(row));
+    l->setGeometry(pixels(row, TwipsScale()));
     return l;
 }
 
@@ -136,10 +138,10 @@ frmAbout::frmAbout(DesktopServices &Services, Registry &Keys, QWidget *Parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About MyApp"));
     setModal(true);
-    setFixedSize(ClientSize);
     setSizeGripEnabled(false);
     buildControls();
     connectHandlers();
+    followDesktop();
 }
 
 frmAbout::~frmAbout() = default;
@@ -151,17 +153,66 @@ void frmAbout::buildControls()
     cmdOK = button(*this, cmdOKRow);
     cmdSysInfo = button(*this, cmdSysInfoRow);
     Line1[1] = line(*this, 1);
-    lblDescription = label(*this, lblDescriptionRow, QStringLiteral(ZORVANE_APP_DESCRIPTION), true);
-    lblTitle = label(*this, lblTitleRow, QString::fromUtf16(lblTitleRow.text), true);
+    lblDescription = label(*this, lblDescriptionRow, QStringLiteral(ZORVANE_APP_DESCRIPTION));
+    lblTitle = label(*this, lblTitleRow, QString::fromUtf16(lblTitleRow.text));
     Line1[0] = line(*this, 0);
-    lblVersion = label(*this, lblVersionRow, QString::fromUtf16(lblVersionRow.text), false);
-    lblDisclaimer = label(*this, lblDisclaimerRow, disclaimer(), true);
+    lblVersion = label(*this, lblVersionRow, QString::fromUtf16(lblVersionRow.text));
+    lblDisclaimer = label(*this, lblDisclaimerRow, disclaimer());
 
     // Enter presses OK unless another button has the focus; Esc is reject().
     cmdOK->setDefault(true);
 
     // Of the tab indexes only the buttons' take the focus: OK, then System Info.
     setTabOrder(cmdOK, cmdSysInfo);
+}
+
+QList<FixedText> frmAbout::fixedTexts() const
+{
+    const auto table = [](const QWidget *Control) { return Control->property(TwipsProperty).toRect().size(); };
+    return {
+        {cmdOK, table(cmdOK), {cmdOK->text()}},
+        {cmdSysInfo, table(cmdSysInfo), {cmdSysInfo->text()}},
+        {lblTitle, table(lblTitle), {services.AppTitle()}},
+        {lblVersion, table(lblVersion), {VersionCaption(services.AppVersion())}},
+        {lblDescription, table(lblDescription), {lblDescription->text()}},
+        {lblDisclaimer, table(lblDisclaimer), {lblDisclaimer->text()}},
+    };
+}
+
+// The table at the desktop's font and in its palette's colours; run again
+// whenever the desktop changes either.
+void frmAbout::followDesktop()
+{
+    const DesktopColours colours = ColoursFor(palette());
+    for (QLabel *l : {lblDescription, lblTitle, lblDisclaimer}) {
+        QPalette text = l->palette();
+        text.setColor(QPalette::WindowText, colours.black);
+        l->setPalette(text);
+    }
+    Line1[0]->setColour(colours.ruleLight);
+    Line1[1]->setColour(colours.ruleShadow);
+
+    // Sized for its owner's screen and frame, where it is shown.
+    const QWidget *owner = parentWidget();
+    scale = FittingScale(fixedTexts(), LargestScale(owner ? *owner : *this, ClientTwips));
+    const TwipsScale twips(scale);
+    PlaceAtScale(*this, ClientTwips, twips);
+    for (int i = 0; i < 2; ++i)
+        Line1[i]->setGeometry(pixels(Line1Rows[i], twips));
+    // The grey line reaches down to the white one: a groove with no gap.
+    QRect shadow = Line1[1]->geometry();
+    shadow.setBottom(std::max(shadow.bottom(), Line1[0]->geometry().top() - 1));
+    Line1[1]->setGeometry(shadow);
+
+    const int icon = static_cast<int>(std::lround(IconPixels * scale));
+    picIcon->setPixmap(ProgramIcon().pixmap(QSize(icon, icon), devicePixelRatio()));
+}
+
+void frmAbout::changeEvent(QEvent *Event)
+{
+    QDialog::changeEvent(Event);
+    if (IsDesktopChange(*Event))
+        followDesktop();
 }
 
 void frmAbout::connectHandlers()

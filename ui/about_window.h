@@ -15,6 +15,8 @@ class LineControl;
 class QLabel;
 class QPushButton;
 class Registry;
+struct AppVersionNumbers;
+struct FixedText;
 
 class frmAbout : public QDialog
 {
@@ -44,12 +46,22 @@ public:
 
     void setVisible(bool Visible) override;
 
+    // "Version 1.0.3": what Form_Load writes into lblVersion.
+    static QString VersionCaption(const AppVersionNumbers &Version);
+    // How much the desktop's font has grown the window over its table.
+    double windowScale() const { return scale; }
+
 public Q_SLOTS:
     // Esc and the title bar's close box: what the cancel button does.
     void reject() override;
 
+protected:
+    void changeEvent(QEvent *Event) override;
+
 private:
     void buildControls();
+    void followDesktop();
+    QList<FixedText> fixedTexts() const;
     void connectHandlers();
     void load();
     void centreOnOwner();
@@ -57,4 +69,5 @@ private:
 
     DesktopServices &services;
     Registry &registry;
+    double scale = 1.0;
 };

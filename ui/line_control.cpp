@@ -13,3 +13,11 @@ void LineControl::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), lineColour);
 }
+
+void LineControl::setColour(const QColor &Colour)
+{
+    if (Colour == lineColour)
+        return;
+    lineColour = Colour;
+    update();
+}

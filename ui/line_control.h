@@ -13,6 +13,7 @@ class LineControl final : public QWidget
 public:
     LineControl(QWidget &Parent, const QColor &Colour);
     QColor colour() const { return lineColour; }
+    void setColour(const QColor &Colour);
 
 protected:
     void paintEvent(QPaintEvent *Event) override;

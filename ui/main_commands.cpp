@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include <limits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +24,22 @@ const QString PasteFailed =
 const QString PastedTruncated = u"Large amounts of text on Clipboard - shown truncated"_s;
 const QString CapacityMessage = u"Hmmm, wants to fill more than available - ignoring the rest"_s;
 constexpr QStringView LocatedPrefix = u"Located:";
+const QString NextGenerate = u"Next - select 'Generate'"_s;
+const QString NextCopy1 = u"Now select 'Copy 1'"_s;
+const QString NextPaste = u"Next - select 'Paste'"_s;
+
+QString locatedText(qint32 Count)
+{
+    return u"Located "_s + QString::number(Count) + u" files"_s;
+}
+
+QString copied(qint16 Index, bool NextHoldsText)
+{
+    QString message = u"Now Paste into a Watch Filter"_s;
+    if (Index < Main::CopySlots - 1 && NextHoldsText)
+        message += u" and then select 'Copy "_s + QString::number(Index + 2) + u"'"_s;
+    return message;
+}
 
 QPlainTextEdit &copyArea(const std::array<QPlainTextEdit *, Main::CopySlots> &Areas, int Index)
 {
@@ -117,7 +134,7 @@ void Main::cmdPaste_Click()
         return;
     }
     txtIn->setFocus(Qt::OtherFocusReason);
-    setFeedback(u"Next - select 'Generate'"_s);
+    setFeedback(NextGenerate);
 }
 
 void Main::cmdGenerate_Click()
@@ -135,18 +152,15 @@ void Main::cmdGenerate_Click()
         throw;
     }
     status.discard();
-    lblStatus->setText(u"Located "_s + QString::number(located) + u" files"_s);
-    setFeedback(u"Now select 'Copy 1'"_s);
+    lblStatus->setText(locatedText(located));
+    setFeedback(NextCopy1);
 }
 
 void Main::cmdCopy_Click(qint16 Index)
 {
     lblFeedback->setText(QString());
-    QString message = u"Now Paste into a Watch Filter"_s;
     services.ClipboardSetText(TextBox::of(copyArea(txtOut, Index)).text());
-    if (Index < CopySlots - 1 && !copyArea(txtOut, Index + 1).document()->isEmpty())
-        message += u" and then select 'Copy "_s + QString::number(Index + 2) + u"'"_s;
-    setFeedback(message);
+    setFeedback(copied(Index, Index < CopySlots - 1 && !copyArea(txtOut, Index + 1).document()->isEmpty()));
 }
 
 void Main::cmdClear_Click()
@@ -156,7 +170,7 @@ void Main::cmdClear_Click()
         TextBox::of(*box).setText(QString());
     pasted.ClearPastedText();
     txtIn->setFocus(Qt::OtherFocusReason);
-    setFeedback(u"Next - select 'Paste'"_s);
+    setFeedback(NextPaste);
 }
 
 void Main::cmdAbout_Click()
@@ -166,4 +180,17 @@ void Main::cmdAbout_Click()
     if (!about)
         about = new frmAbout(services, registry, this);
     services.ShowModal(*about);
+}
+
+QStringList Main::GuidanceTexts()
+{
+    QStringList texts{NextGenerate, NextCopy1, NextPaste, copied(CopySlots - 1, false)};
+    for (qint16 index = 0; index < CopySlots - 1; ++index)
+        texts.append(copied(index, true));
+    return texts;
+}
+
+QStringList Main::StatusTexts()
+{
+    return {PastedTruncated, locatedText(std::numeric_limits<qint32>::max())};
 }

@@ -2,11 +2,14 @@
 // size and tooltip, in twips as designed, 15 twips to a pixel.
 #include "main_window.h"
 
+#include "desktop_colours.h"
 #include "desktop_services.h"
 #include "handler_guard.h"
 #include "program_icon.h"
 #include "registry.h"
+#include "table_layout.h"
 #include "text_box.h"
+#include "text_fit.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -17,8 +20,7 @@
 
 namespace {
 
-constexpr QSize ClientSize(pixelsOf(10200), pixelsOf(7560));
-const QColor FeedbackBlue(0, 0, 255);
+constexpr QSize ClientTwips(10200, 7560);
 
 struct ControlRow
 {
@@ -28,9 +30,9 @@ struct ControlRow
     const char16_t *tooltip;
 };
 
-QRect pixels(const ControlRow &Row)
+QRect twips(const ControlRow &Row)
 {
-    return pixelsOf(Row.left, Row.top, Row.width, Row.height);
+    return {Row.left, Row.top, Row.width, Row.height};
 }
 
 // In tab order.
@@ -71,7 +73,8 @@ void place(QWidget &Control, const ControlRow &Row, int Index = -1)
     Control.setObjectName(QString::fromUtf16(Row.name));
     if (Index >= 0)
         Control.setProperty("Index", Index);
-    Control.setGeometry(pixels(Row));
+    Control.setProperty(TwipsProperty, twips(Row));
+    Control.setGeometry(TwipsScale().rect(twips(Row)));
     if (Row.tooltip) {
         Control.setToolTip(QString::fromUtf16(Row.tooltip));
         Control.setAccessibleDescription(QString::fromUtf16(Row.tooltip));
@@ -104,10 +107,10 @@ QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index = -1)
     return b;
 }
 
-void makeBlue(QLabel &Label)
+void setTextColour(QLabel &Label, const QColor &Colour)
 {
     QPalette palette = Label.palette();
-    palette.setColor(QPalette::WindowText, FeedbackBlue);
+    palette.setColor(QPalette::WindowText, Colour);
     Label.setPalette(palette);
 }
 
@@ -142,10 +145,10 @@ Main::Main(DesktopServices &Services, Module1 &Pasted, Registry &Keys, QWidget *
     setWindowTitle(Services.AppTitle());
     setWindowIcon(ProgramIcon());
     setAccessibleName(Services.AppTitle());
-    setFixedSize(ClientSize);
     buildControls();
     connectHandlers();
     installKeyboard();
+    followDesktop();
 
     centreOnScreen();
     txtIn->setFocus(Qt::OtherFocusReason);
@@ -169,7 +172,6 @@ void Main::buildControls()
     for (int i = 0; i < CopySlots; ++i)
         txtOut[i] = textBox(*this, txtOutRows[i], i);
     lblFeedback = label(*this, lblFeedbackRow);
-    makeBlue(*lblFeedback);
 
     // Tab order follows the table; labels never take the focus.
     QList<QWidget *> order{txtIn, cmdPaste, cmdClear, cmdGenerate};
@@ -207,7 +209,38 @@ void Main::runHandler(const std::function<void()> &Handler)
 void Main::setFeedback(const QString &Text)
 {
     lblFeedback->setText(Text);
-    makeBlue(*lblFeedback);
+    setTextColour(*lblFeedback, feedbackBlue);
+}
+
+QList<FixedText> Main::fixedTexts() const
+{
+    QList<FixedText> texts;
+    for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        texts.append({b, b->property(TwipsProperty).toRect().size(), {b->text()}});
+    texts.append({Label1, twips(label1Row).size(), {Label1->text()}});
+    texts.append({lblFeedback, twips(lblFeedbackRow).size(),
+                  QStringList{QString::fromUtf16(lblFeedbackRow.text)} + GuidanceTexts()});
+    texts.append({lblStatus, twips(lblStatusRow).size(),
+                  QStringList{QString::fromUtf16(lblStatusRow.text)} + StatusTexts()});
+    return texts;
+}
+
+// The table at the desktop's font and in its palette's colours; run again
+// whenever the desktop changes either. Texts, focus and copy areas stay.
+void Main::followDesktop()
+{
+    feedbackBlue = ColoursFor(palette()).blue;
+    setTextColour(*lblFeedback, feedbackBlue);
+
+    scale = FittingScale(fixedTexts(), LargestScale(*this, ClientTwips));
+    PlaceAtScale(*this, ClientTwips, TwipsScale(scale));
+}
+
+void Main::changeEvent(QEvent *Event)
+{
+    QWidget::changeEvent(Event);
+    if (IsDesktopChange(*Event))
+        followDesktop();
 }
 
 void Main::cmdExit_Click()

@@ -4,6 +4,7 @@
 // pasted text is in Module1, the filters are the copy areas' texts.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <array>
@@ -17,6 +18,7 @@ class QPushButton;
 class Registry;
 class StatusThrottle;
 class frmAbout;
+struct FixedText;
 
 class Main : public QWidget
 {
@@ -49,7 +51,15 @@ public:
     void cmdAbout_Click();
     void cmdExit_Click();
 
+    // Every text the commands write into the guidance and the status line.
+    static QStringList GuidanceTexts();
+    static QStringList StatusTexts();
+
+    // How much the desktop's font has grown the window over its table.
+    double windowScale() const { return scale; }
+
 protected:
+    void changeEvent(QEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
     void moveEvent(QMoveEvent *Event) override;
@@ -60,6 +70,8 @@ private:
     void installKeyboard();
     void setFeedback(const QString &Text);
     void centreOnScreen();
+    void followDesktop();
+    QList<FixedText> fixedTexts() const;
     // Every button handler and a close run through here, guarded.
     void runHandler(const std::function<void()> &Handler);
     // Flushes the status line of a Generate whose pump the handler runs in.
@@ -67,6 +79,8 @@ private:
 
     StatusThrottle *scanStatus = nullptr; // the innermost running Generate's
     bool frameCentred = false;
+    double scale = 1.0;
+    QColor feedbackBlue;
 
     DesktopServices &services;
     Module1 &pasted;

@@ -9,6 +9,7 @@
 #include "recording_desktop_services.h"
 #include "text_box.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -73,6 +74,59 @@ QString wantedList(int Names)
     return text;
 }
 
+// The longest stretches, while Generate runs, without a look for events and
+// without a repaint of the status line.
+class GapWatch final : public QObject
+{
+public:
+    explicit GapWatch(QLabel &Status) : status(Status)
+    {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+                [this] { note(lastLook, longestLook); });
+        status.installEventFilter(this);
+    }
+
+    void start()
+    {
+        clock.start();
+        lastLook = lastPaint = 0;
+        running = true;
+    }
+    void stop()
+    {
+        note(lastLook, longestLook);
+        note(lastPaint, longestPaint);
+        running = false;
+    }
+
+    qint64 longestLook = 0; // nanoseconds
+    qint64 longestPaint = 0;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == &status && Event->type() == QEvent::Paint)
+            note(lastPaint, longestPaint);
+        return false;
+    }
+
+private:
+    void note(qint64 &Last, qint64 &Longest)
+    {
+        if (!running)
+            return;
+        const qint64 now = clock.nsecsElapsed();
+        Longest = std::max(Longest, now - Last);
+        Last = now;
+    }
+
+    QLabel &status;
+    QElapsedTimer clock;
+    qint64 lastLook = 0;
+    qint64 lastPaint = 0;
+    bool running = false;
+};
+
 double bestMicroseconds(const std::function<void()> &Run)
 {
     double best = 1e300;
@@ -113,10 +167,13 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
     // writes them, and painted.
     double ui = 1e300;
     double areas = 1e300;
+    GapWatch gaps(*Window.lblStatus);
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
         timer.start();
+        gaps.start();
         Window.cmdGenerate->click();
+        gaps.stop();
         QCoreApplication::processEvents();
         ui = std::min(ui, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
         timer.start();
@@ -128,11 +185,13 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
     std::printf("Generate, %6d names (%s, %d capacity message(s) per run):\n"
                 "    BuildFilters alone %7.3f us/name, Generate in the window %7.3f us/name\n"
                 "    UI overhead %7.3f us/name: %lld copy areas %7.3f us/name, status line and "
-                "pumps %7.3f us/name\n",
+                "pumps %7.3f us/name\n"
+                "    longest without a look for events %.2f ms, without a status repaint %.2f ms\n",
                 Names, qPrintable(Window.lblStatus->text()),
                 static_cast<int>(Services.messages.size()) / Runs, core / Names, ui / Names,
                 (ui - core) / Names, static_cast<long long>(collected.filters.size()),
-                areas / Names, (ui - core - areas) / Names);
+                areas / Names, (ui - core - areas) / Names, static_cast<double>(gaps.longestLook) / 1e6,
+                static_cast<double>(gaps.longestPaint) / 1e6);
 }
 
 void benchRepaintEach(Main &Window, int Names)
@@ -210,5 +269,6 @@ int main(int argc, char *argv[])
     benchRepaintEach(window, 10'000);
     benchGenerate(window, pasted, services, 10'000);
     benchGenerate(window, pasted, services, 100'000);
+    benchGenerate(window, pasted, services, 1'000'000);
     return benchPaste(window, pasted, QStringLiteral(ZORVANE_CLIPBOARD_HELPER));
 }

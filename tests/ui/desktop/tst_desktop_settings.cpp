@@ -1,0 +1,452 @@
+// Both windows at the desktop's font and palette, on the offscreen platform
+// with the tests' own fonts: at the font the tables were made for nothing
+// moves; a larger font grows each window by one scale, just enough for
+// every fixed text to keep its room; a dark palette keeps every text
+// readable; and a change while the windows are up takes effect at once.
+#include "about_window.h"
+#include "fake_desktop_services.h"
+#include "fake_registry.h"
+#include "line_control.h"
+#include "main_window.h"
+#include "module1.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Place
+{
+    const char *name;
+    int index;
+    QRect twips;
+};
+
+const Place MainPlaces[]{
+    {"txtIn", -1, {120, 240, 9975, 2775}},        {"cmdPaste", -1, {120, 6600, 975, 375}},
+    {"cmdClear", -1, {120, 7080, 975, 375}},      {"cmdGenerate", -1, {1200, 6600, 975, 375}},
+    {"cmdCopy", 0, {120, 6120, 975, 375}},        {"cmdCopy", 1, {2160, 6120, 975, 375}},
+    {"cmdCopy", 2, {4200, 6120, 975, 375}},       {"cmdCopy", 3, {6240, 6120, 975, 375}},
+    {"cmdCopy", 4, {8280, 6120, 975, 375}},       {"cmdAbout", -1, {9120, 6600, 975, 375}},
+    {"cmdExit", -1, {9120, 7080, 975, 375}},      {"lblStatus", -1, {5280, 7080, 3735, 480}},
+    {"Label1", -1, {120, 0, 2655, 255}},          {"txtOut", 0, {120, 3120, 1800, 2895}},
+    {"txtOut", 1, {2160, 3120, 1800, 2895}},      {"txtOut", 2, {4200, 3120, 1800, 2895}},
+    {"txtOut", 3, {6240, 3120, 1800, 2895}},      {"txtOut", 4, {8280, 3120, 1800, 2895}},
+    {"lblFeedback", -1, {1200, 7080, 3735, 480}},
+};
+const Place AboutPlaces[]{
+    {"picIcon", -1, {240, 240, 540, 540}},         {"cmdOK", -1, {4245, 2625, 1260, 345}},
+    {"cmdSysInfo", -1, {4260, 3075, 1245, 345}},   {"lblDescription", -1, {1050, 1125, 3885, 1170}},
+    {"lblTitle", -1, {1050, 240, 3885, 480}},      {"lblVersion", -1, {1050, 780, 3885, 225}},
+    {"lblDisclaimer", -1, {255, 2625, 3870, 825}},
+};
+
+// Every text each control ever shows, as the user reads it.
+const QHash<QString, QStringList> &fixedTexts()
+{
+    static const QHash<QString, QStringList> texts{
+        {u"cmdPaste"_s, {u"Paste"_s}},
+        {u"cmdClear"_s, {u"Clear"_s}},
+        {u"cmdGenerate"_s, {u"Generate"_s}},
+        {u"cmdAbout"_s, {u"About"_s}},
+        {u"cmdExit"_s, {u"Exit"_s}},
+        {u"Label1"_s, {u"Paste Area"_s}},
+        {u"lblFeedback"_s,
+         {u"Start with 'Paste'"_s, u"Next - select 'Generate'"_s, u"Now select 'Copy 1'"_s,
+          u"Next - select 'Paste'"_s, u"Now Paste into a Watch Filter"_s,
+          u"Now Paste into a Watch Filter and then select 'Copy 2'"_s,
+          u"Now Paste into a Watch Filter and then select 'Copy 3'"_s,
+          u"Now Paste into a Watch Filter and then select 'Copy 4'"_s,
+          u"Now Paste into a Watch Filter and then select 'Copy 5'"_s}},
+        {u"lblStatus"_s,
+         {u"Status:"_s, u"Large amounts of text on Clipboard - shown truncated"_s,
+          u"Located 2147483647 files"_s}},
+        {u"cmdOK"_s, {u"OK"_s}},
+        {u"cmdSysInfo"_s, {u"System Info..."_s}},
+        {u"lblTitle"_s, {u"Zorvane"_s}},
+        {u"lblVersion"_s, {u"Version 1.0.3"_s}},
+        {u"lblDescription"_s, {u"Uses the Clipboard to generate a Watch filter from a Wanted list"_s}},
+        {u"lblDisclaimer"_s,
+         {u"One day I'll write some help. I sometimes bother to read mail at help@example.org but don't hold your breath."_s}},
+    };
+    return texts;
+}
+
+QRect scaled(const QRect &Twips, double Scale)
+{
+    const auto edge = [Scale](int T) { return static_cast<int>(std::lround(T * Scale / 15)); };
+    return QRect(QPoint(edge(Twips.left()), edge(Twips.top())),
+                 QPoint(edge(Twips.x() + Twips.width()) - 1, edge(Twips.y() + Twips.height()) - 1));
+}
+
+QFont designFont()
+{
+    QFont font(u"DejaVu Sans"_s);
+    font.setPixelSize(12); // 9 points at 96 dpi
+    return font;
+}
+
+// The room a text leaves in a box of Box pixels, drawn as the control draws it.
+QSize room(const QWidget &Control, const QFont &Font, const QString &Text, const QSize &Box)
+{
+    const QFontMetrics metrics(Font, &Control);
+    if (auto *b = qobject_cast<const QPushButton *>(&Control)) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, b);
+        if (b->autoDefault() || b->isDefault())
+            frame += b->style()->pixelMetric(QStyle::PM_ButtonDefaultIndicator, &option, b);
+        return Box - QSize(metrics.horizontalAdvance(Text) + 2 * frame, metrics.height() + 2 * frame);
+    }
+    const QRect laid
+        = metrics.boundingRect(QRect(QPoint(), Box), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text);
+    // Across, a wrapped label needs only to hold its widest line.
+    return {Box.width() - laid.width() >= 0 ? 0 : -1, Box.height() - laid.height()};
+}
+
+QSize leastBox(const QRect &Twips, double Scale)
+{
+    return {static_cast<int>(std::floor(Twips.width() * Scale / 15)),
+            static_cast<int>(std::floor(Twips.height() * Scale / 15))};
+}
+
+QWidget *control(QWidget &Window, const Place &P)
+{
+    for (QWidget *w : Window.findChildren<QWidget *>(QString::fromLatin1(P.name), Qt::FindDirectChildrenOnly))
+        if (P.index < 0 || w->property("Index").toInt() == P.index)
+            return w;
+    return nullptr;
+}
+
+// What falls short at Scale: each text with less room than at the design font.
+QStringList shortfalls(QWidget &Window, const Place *Places, std::size_t Count, double Scale)
+{
+    QStringList found;
+    for (std::size_t i = 0; i < Count; ++i) {
+        QWidget *w = control(Window, Places[i]);
+        for (const QString &text : fixedTexts().value(QString::fromLatin1(Places[i].name))) {
+            const QSize design = room(*w, designFont(), text, leastBox(Places[i].twips, 1.0));
+            const QSize now = room(*w, w->font(), text, leastBox(Places[i].twips, Scale));
+            if (now.width() < design.width() || now.height() < design.height())
+                found.append(
+                    u"%1 \"%2\": room %3 x %4, at the design font %5 x %6"_s.arg(w->objectName(), text)
+                        .arg(now.width())
+                        .arg(now.height())
+                        .arg(design.width())
+                        .arg(design.height()));
+        }
+    }
+    return found;
+}
+
+QStringList misplaced(QWidget &Window, const Place *Places, std::size_t Count, double Scale)
+{
+    QStringList found;
+    QList<std::pair<QRect, QRect>> taken; // in twips and in pixels
+    for (std::size_t i = 0; i < Count; ++i) {
+        QWidget *w = control(Window, Places[i]);
+        const QRect expected = scaled(Places[i].twips, Scale);
+        if (w->geometry() != expected)
+            found.append(u"%1 %2 at %3,%4 %5 x %6, expected %7,%8 %9 x %10"_s.arg(w->objectName())
+                             .arg(Places[i].index)
+                             .arg(w->x())
+                             .arg(w->y())
+                             .arg(w->width())
+                             .arg(w->height())
+                             .arg(expected.x())
+                             .arg(expected.y())
+                             .arg(expected.width())
+                             .arg(expected.height()));
+        if (!Window.rect().contains(w->geometry()))
+            found.append(w->objectName() + u" outside the client area"_s);
+        // Label1 reaches a pixel into the paste area in the table already.
+        for (const auto &[twips, pixels] : taken)
+            if (pixels.intersects(w->geometry()) && !twips.intersects(Places[i].twips))
+                found.append(w->objectName() + u" overlaps another control"_s);
+        taken.append({Places[i].twips, w->geometry()});
+    }
+    return found;
+}
+
+QPalette darkPalette(const QColor &Window, const QColor &Text, const QColor &Light, const QColor &Dark)
+{
+    return {Text, Window, Light, Dark, Window, Text, Qt::white, Window, Window};
+}
+
+double luminance(const QColor &C)
+{
+    const auto lin = [](int V) {
+        const double c = V / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(C.red()) + 0.7152 * lin(C.green()) + 0.0722 * lin(C.blue());
+}
+
+double contrast(const QColor &A, const QColor &B)
+{
+    const double a = luminance(A), b = luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor textColour(const QLabel &Label)
+{
+    return Label.palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestDesktopSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void font_growsEachWindowJustEnough_data();
+    void font_growsEachWindowJustEnough();
+    void screen_capsTheScale();
+    void palette_keepsEveryTextReadable_data();
+    void palette_keepsEveryTextReadable();
+    void liveChange_takesScaleAndColoursAtOnce();
+
+private:
+    void open();
+
+    QFont startFont;
+    QPalette startPalette;
+    FakeDesktopServices services;
+    FakeRegistry registry;
+    std::unique_ptr<Module1> pasted;
+    std::unique_ptr<Main> window;
+    frmAbout *about = nullptr;
+};
+
+void TestDesktopSettings::initTestCase()
+{
+    startFont = QApplication::font();
+    startPalette = QApplication::palette();
+    // The fonts the tests pin, and the default among them.
+    QCOMPARE(QFontInfo(startFont).family(), u"DejaVu Sans"_s);
+    QCOMPARE(QFontInfo(startFont).pixelSize(), 12);
+}
+
+void TestDesktopSettings::init()
+{
+    QApplication::setFont(startFont);
+    QApplication::setPalette(startPalette);
+}
+
+void TestDesktopSettings::cleanup()
+{
+    window.reset();
+    pasted.reset();
+    about = nullptr;
+}
+
+void TestDesktopSettings::open()
+{
+    pasted = std::make_unique<Module1>();
+    window = std::make_unique<Main>(services, *pasted, registry);
+    about = new frmAbout(services, registry, window.get());
+}
+
+void TestDesktopSettings::font_growsEachWindowJustEnough_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("DejaVu Sans 9, the tables' own") << u"DejaVu Sans"_s << 9 << false;
+    QTest::newRow("DejaVu Sans 7, smaller") << u"DejaVu Sans"_s << 7 << false;
+    QTest::newRow("Noto Sans 9") << u"Noto Sans"_s << 9 << true;
+    QTest::newRow("Noto Sans 10, KDE's") << u"Noto Sans"_s << 10 << true;
+    QTest::newRow("Cantarell 11, GNOME's") << u"Cantarell"_s << 11 << true;
+    QTest::newRow("DejaVu Sans 11") << u"DejaVu Sans"_s << 11 << true;
+    QTest::newRow("DejaVu Sans 16") << u"DejaVu Sans"_s << 16 << true;
+}
+
+void TestDesktopSettings::font_growsEachWindowJustEnough()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    QFETCH(bool, grows);
+    QApplication::setFont(QFont(family, points));
+    open();
+    QCOMPARE(QFontInfo(window->cmdGenerate->font()).family(), family);
+    QCOMPARE(QFontInfo(about->lblDisclaimer->font()).family(), family);
+
+    struct
+    {
+        QWidget *window;
+        double scale;
+        QSize design;
+        const Place *places;
+        std::size_t count;
+    } const windows[]{
+        {window.get(), window->windowScale(), {680, 504}, MainPlaces, std::size(MainPlaces)},
+        {about, about->windowScale(), {382, 237}, AboutPlaces, std::size(AboutPlaces)},
+    };
+    for (const auto &w : windows) {
+        const QString which = w.window->objectName();
+        if (grows)
+            QVERIFY2(w.scale > 1.0, qPrintable(which));
+        else
+            QVERIFY2(w.scale == 1.0, qPrintable(which + u": "_s + QString::number(w.scale)));
+        QCOMPARE(w.window->size(), scaled(QRect(QPoint(), w.design * 15), w.scale).size());
+        const QStringList wrong = misplaced(*w.window, w.places, w.count, w.scale);
+        QVERIFY2(wrong.isEmpty(), qPrintable(which + u": "_s + wrong.join(u"; "_s)));
+        const QStringList tight = shortfalls(*w.window, w.places, w.count, w.scale);
+        QVERIFY2(tight.isEmpty(), qPrintable(which + u": "_s + tight.join(u"; "_s)));
+        // Just enough: a little less and some text would lose room.
+        if (grows)
+            QVERIFY2(!shortfalls(*w.window, w.places, w.count, w.scale - 1.0 / 256).isEmpty(),
+                     qPrintable(which + u" grows more than its texts need: "_s + QString::number(w.scale)));
+        qInfo("%s at %s %d: scale %.4f", qPrintable(which), qPrintable(family), points, w.scale);
+    }
+}
+
+void TestDesktopSettings::screen_capsTheScale()
+{
+    // At 16 points the main window wants about 1.7 times its table: more
+    // than an 800 x 600 screen holds. It takes the screen's room instead.
+    QApplication::setFont(QFont(u"DejaVu Sans"_s, 16));
+    open();
+    QCOMPARE(window->screen()->size(), QSize(800, 600));
+    QCOMPARE(window->windowScale(), std::min(800.0 / 680, 600.0 / 504));
+    QVERIFY(window->width() <= 800 && window->height() <= 600);
+    QVERIFY(misplaced(*window, MainPlaces, std::size(MainPlaces), window->windowScale()).isEmpty());
+    // The About window is small enough to take all it needs.
+    QVERIFY(shortfalls(*about, AboutPlaces, std::size(AboutPlaces), about->windowScale()).isEmpty());
+}
+
+void TestDesktopSettings::palette_keepsEveryTextReadable_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("light");
+    QTest::newRow("the style's own, light") << QApplication::style()->standardPalette() << true;
+    QTest::newRow("Adwaita-like light") << QPalette(QColor(46, 52, 54), QColor(246, 245, 244)) << true;
+    QTest::newRow("dark grey") << darkPalette(QColor(53, 53, 53), QColor(238, 238, 236), QColor(80, 80, 80),
+                                              QColor(30, 30, 30))
+                               << false;
+    QTest::newRow("black") << darkPalette(Qt::black, Qt::white, QColor(60, 60, 60), Qt::black) << false;
+    QTest::newRow("navy") << darkPalette(QColor(0, 0, 110), QColor(255, 255, 200), QColor(40, 40, 160),
+                                         QColor(0, 0, 60))
+                          << false;
+}
+
+void TestDesktopSettings::palette_keepsEveryTextReadable()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, light);
+    QApplication::setPalette(palette);
+    open();
+    const QColor background = window->palette().color(QPalette::Window);
+    QCOMPARE(background, palette.color(QPalette::Window));
+    const QColor blue = textColour(*window->lblFeedback);
+    QList<QLabel *> black{about->lblTitle, about->lblDescription, about->lblDisclaimer};
+
+    if (light) {
+        // The tables' colours, exactly.
+        QCOMPARE(blue, QColor(0, 0, 255));
+        for (QLabel *l : black)
+            QCOMPARE(textColour(*l), QColor(Qt::black));
+        QCOMPARE(about->Line1[1]->colour(), QColor(128, 128, 128));
+        QCOMPARE(about->Line1[0]->colour(), QColor(255, 255, 255));
+    } else {
+        QVERIFY2(contrast(QColor(Qt::black), background) < 4.5, "the row is not dark");
+        for (QLabel *l : black)
+            QCOMPARE(textColour(*l), palette.color(QPalette::WindowText));
+        // Still a blue: more blue in it than red or green.
+        QVERIFY(blue.blue() > blue.red() && blue.blue() > blue.green());
+        // A groove: the upper line no lighter than the window, the lower one lighter.
+        QCOMPARE(about->Line1[1]->colour(), palette.color(QPalette::Dark));
+        QCOMPARE(about->Line1[0]->colour(), palette.color(QPalette::Light));
+        QVERIFY(luminance(about->Line1[1]->colour()) <= luminance(background));
+        QVERIFY(luminance(about->Line1[0]->colour()) > luminance(background));
+    }
+    QVERIFY2(contrast(blue, background) >= 4.5, qPrintable(blue.name()));
+    for (QLabel *l : black)
+        QVERIFY2(contrast(textColour(*l), background) >= 4.5, qPrintable(l->objectName()));
+    QVERIFY(contrast(textColour(*about->lblVersion), background) >= 4.5);
+
+    // And the colour the guidance line takes with every new text.
+    services.clipboard = u"a.jpg"_s;
+    window->cmdPaste->click();
+    QCOMPARE(window->lblFeedback->text(), u"Next - select 'Generate'"_s);
+    QCOMPARE(textColour(*window->lblFeedback), blue);
+}
+
+void TestDesktopSettings::liveChange_takesScaleAndColoursAtOnce()
+{
+    open();
+    window->show();
+    about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    services.clipboard = u"a.jpg b.jpg\n"_s;
+    window->cmdPaste->click();
+    window->cmdGenerate->click();
+    window->txtOut[1]->setPlainText(u"typed by hand"_s);
+    window->activateWindow();
+    window->txtOut[1]->setFocus(Qt::OtherFocusReason);
+    const auto texts = [this] {
+        QStringList all{window->txtIn->toPlainText(), window->lblStatus->text(), window->lblFeedback->text(),
+                        about->lblTitle->text(), about->lblDisclaimer->text()};
+        for (QPlainTextEdit *box : window->txtOut)
+            all.append(box->toPlainText());
+        return all;
+    };
+    const QStringList before = texts();
+    QCOMPARE(before.at(5), u"Subject: a.jpg | b.jpg"_s);
+    QCOMPARE(window->windowScale(), 1.0);
+
+    // A larger font, then a dark palette, then back: each as soon as Qt
+    // delivers the change.
+    QApplication::setFont(QFont(u"Cantarell"_s, 11));
+    QTRY_VERIFY(window->windowScale() > 1.0);
+    QTRY_VERIFY(about->windowScale() > 1.0);
+    QCOMPARE(window->width(), scaled(QRect(0, 0, 10200, 7560), window->windowScale()).width());
+    QVERIFY(misplaced(*window, MainPlaces, std::size(MainPlaces), window->windowScale()).isEmpty());
+    QVERIFY(misplaced(*about, AboutPlaces, std::size(AboutPlaces), about->windowScale()).isEmpty());
+    QVERIFY(shortfalls(*window, MainPlaces, std::size(MainPlaces), window->windowScale()).isEmpty());
+
+    const QPalette dark
+        = darkPalette(QColor(53, 53, 53), QColor(238, 238, 236), QColor(80, 80, 80), QColor(30, 30, 30));
+    QApplication::setPalette(dark);
+    QTRY_COMPARE(window->palette().color(QPalette::Window), dark.color(QPalette::Window));
+    QTRY_COMPARE(about->palette().color(QPalette::Window), dark.color(QPalette::Window));
+    QVERIFY(contrast(textColour(*window->lblFeedback), dark.color(QPalette::Window)) >= 4.5);
+    QCOMPARE(textColour(*about->lblDisclaimer), dark.color(QPalette::WindowText));
+    QCOMPARE(about->Line1[1]->colour(), dark.color(QPalette::Dark));
+
+    QApplication::setFont(startFont);
+    QApplication::setPalette(startPalette);
+    QTRY_COMPARE(window->windowScale(), 1.0);
+    QTRY_COMPARE(about->windowScale(), 1.0);
+    QTRY_COMPARE(textColour(*about->lblDisclaimer), QColor(Qt::black));
+    QCOMPARE(window->size(), QSize(680, 504));
+    QCOMPARE(about->size(), QSize(382, 237));
+    QVERIFY(misplaced(*window, MainPlaces, std::size(MainPlaces), 1.0).isEmpty());
+    QCOMPARE(textColour(*window->lblFeedback), QColor(0, 0, 255));
+    QCOMPARE(textColour(*about->lblDisclaimer), QColor(Qt::black));
+    QCOMPARE(about->Line1[0]->colour(), QColor(255, 255, 255));
+
+    QCOMPARE(texts(), before);
+    QCOMPARE(QApplication::focusWidget(), window->txtOut[1]);
+    QCOMPARE(pasted->GetPastedText(), u"a.jpg b.jpg\n"_s);
+}
+
+QTEST_MAIN(TestDesktopSettings)
+#include "tst_desktop_settings.moc"

@@ -1,0 +1,46 @@
+#include "table_layout.h"
+
+#include "twips.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+void PlaceAtScale(QWidget &Window, QSize ClientTwips, const TwipsScale &Scale)
+{
+    Window.setFixedSize(Scale.size(ClientTwips.width(), ClientTwips.height()));
+    for (QWidget *control : Window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QVariant place = control->property(TwipsProperty);
+        if (place.isValid())
+            control->setGeometry(Scale.rect(place.toRect()));
+    }
+}
+
+double LargestScale(const QWidget &Framed, QSize ClientTwips)
+{
+    const QScreen *on = Framed.screen();
+    if (!on)
+        return 1.0;
+    // Before the window maps its frame is not known; a frame it has had stands in.
+    const QWindow *handle = Framed.windowHandle();
+    const QSize room = on->availableGeometry().size().shrunkBy(handle ? handle->frameMargins() : QMargins());
+    const QSize design = TwipsScale().size(ClientTwips.width(), ClientTwips.height());
+    return std::max(1.0,
+                    std::min(double(room.width()) / design.width(), double(room.height()) / design.height()));
+}
+
+bool IsDesktopChange(const QEvent &Event)
+{
+    switch (Event.type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        return true;
+    default:
+        return false;
+    }
+}

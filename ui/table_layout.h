@@ -1,0 +1,22 @@
+// Placing a window's controls from their table at the scale the desktop's
+// font asks for: each control carries its table place, in twips, as the
+// property TwipsProperty.
+#pragma once
+
+#include <QSize>
+
+class QEvent;
+class QWidget;
+class TwipsScale;
+
+inline constexpr char TwipsProperty[] = "Twips";
+
+// The client area and every control that carries a table place.
+void PlaceAtScale(QWidget &Window, QSize ClientTwips, const TwipsScale &Scale);
+
+// The largest scale at which a window of ClientTwips, framed as Framed is,
+// still fits the available area of Framed's screen; never below 1.
+double LargestScale(const QWidget &Framed, QSize ClientTwips);
+
+// A change of the desktop's font, palette or style: the window follows it.
+bool IsDesktopChange(const QEvent &Event);
