@@ -195,6 +195,7 @@ struct Ink
 {
     QRect box;
     QRgb strongest = 0;
+    QRgb background = 0; // behind the strongest
     double contrast = 0;
     int bands = 0; // rows of ink separated by blank rows
 };
@@ -216,7 +217,7 @@ Ink inkIn(const QImage &Image, const QRect &R, Backdrop Background, const QList<
             any = true;
             ink.box |= QRect(x, y, 1, 1);
             if (const double c = contrast(p, back); c > ink.contrast)
-                ink.contrast = c, ink.strongest = p;
+                ink.contrast = c, ink.strongest = p, ink.background = back;
         }
         ink.bands += any && !inBand;
         inBand = any;
@@ -336,6 +337,8 @@ private Q_SLOTS:
     void controls_standAtTheirPlacesTimesTheScale();
     void texts_areWholeInsideTheirControls_data() { addSettings(); }
     void texts_areWholeInsideTheirControls();
+    void texts_keepTheRoomTheyHadAtTheDesignFont_data() { addSettings(); }
+    void texts_keepTheRoomTheyHadAtTheDesignFont();
     void texts_readAtAContrastOfAtLeast4_5_data() { addSettings(); }
     void texts_readAtAContrastOfAtLeast4_5();
     void colours_areTheDesignsOnLightAndThePalettesOnDark_data() { addSettings(); }
@@ -343,8 +346,8 @@ private Q_SLOTS:
 
 private:
     static void addSettings();
-    // The row's session, run on first use; null (and the test failed) when it has no pictures.
-    const Session *session();
+    // The setting's session, run on first use; null (and the test failed) when it has no pictures.
+    const Session *session(const QString &Name);
     void run(const Setting &S, Session &Out);
     QJsonObject probe(const QProcessEnvironment &Env, const QStringList &Args);
     QImage grab(xcb_window_t Window);
@@ -367,6 +370,9 @@ private:
         QString problem; // why nothing could be measured
     };
     Measured measure(const Session &S, const Text &T);
+    // The pixels between a text's ink and its box: a button's across and
+    // down, a label's right of and below it.
+    static QSize room(const Measured &M, Kind K);
 
     std::unique_ptr<XProbe> x;
     std::map<QString, Session> sessions;
@@ -401,9 +407,9 @@ void TestAppDesktops::addSettings()
         QTest::newRow(s.name) << QString::fromLatin1(s.name);
 }
 
-const Session *TestAppDesktops::session()
+const Session *TestAppDesktops::session(const QString &Name)
 {
-    QFETCH(QString, setting);
+    const QString &setting = Name;
     auto found = sessions.find(setting);
     if (found == sessions.end()) {
         found = sessions.emplace(setting, Session{}).first;
@@ -523,11 +529,12 @@ void TestAppDesktops::run(const Setting &S, Session &Out)
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(settings.toUtf8());
         file.close();
-        xsettingsd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        xsettingsd.setProcessChannelMode(QProcess::MergedChannels); // its chatter only when it fails
         xsettingsd.start(u"xsettingsd"_s, {u"-c"_s, file.fileName()});
         QVERIFY2(xsettingsd.waitForStarted(), "cannot start xsettingsd");
         QVERIFY2(QTest::qWaitFor([this] { return x->selectionOwner("_XSETTINGS_S0") != 0; }, 10000),
-                 "xsettingsd never took the XSETTINGS selection");
+                 qPrintable(u"xsettingsd never took the XSETTINGS selection: "_s
+                            + QString::fromLocal8Bit(xsettingsd.readAll())));
     }
 
     Out.probe = probe(env, {});
@@ -626,7 +633,7 @@ void TestAppDesktops::run(const Setting &S, Session &Out)
 void TestAppDesktops::setting_reachesTheProgram()
 {
     QFETCH(QString, setting);
-    const Session *s = session();
+    const Session *s = session(setting);
     if (!s)
         return;
     const Setting *row = nullptr;
@@ -652,7 +659,7 @@ void TestAppDesktops::setting_reachesTheProgram()
 void TestAppDesktops::windows_areTheirDesignSizeTimesOneScale()
 {
     QFETCH(QString, setting);
-    const Session *s = session();
+    const Session *s = session(setting);
     if (!s)
         return;
     const struct
@@ -683,7 +690,8 @@ void TestAppDesktops::windows_areTheirDesignSizeTimesOneScale()
 // place times the scale, +-1 pixel; nothing else is drawn just around it.
 void TestAppDesktops::controls_standAtTheirPlacesTimesTheScale()
 {
-    const Session *s = session();
+    QFETCH(QString, setting);
+    const Session *s = session(setting);
     if (!s)
         return;
     const QRgb window = colour(s->probe, u"window");
@@ -757,7 +765,8 @@ TestAppDesktops::Measured TestAppDesktops::measure(const Session &S, const Text 
 // access key underlined.
 void TestAppDesktops::texts_areWholeInsideTheirControls()
 {
-    const Session *s = session();
+    QFETCH(QString, setting);
+    const Session *s = session(setting);
     if (!s)
         return;
     QStringList problems;
@@ -815,12 +824,59 @@ void TestAppDesktops::texts_areWholeInsideTheirControls()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"\n"_s)));
 }
 
+QSize TestAppDesktops::room(const Measured &M, Kind K)
+{
+    if (K == Kind::Button)
+        return M.box.size() - M.ink.box.size();
+    return {M.box.right() - M.ink.box.right(), M.box.bottom() - M.ink.box.bottom()};
+}
+
+// The room each caption has in its button, across and down, and each label
+// below its text, is no less than at the design font (+-1 pixel for the
+// fonts' own drawing): the window grew enough. A wrapped label's room on
+// the right follows its line breaks, and these change with the font.
+void TestAppDesktops::texts_keepTheRoomTheyHadAtTheDesignFont()
+{
+    QFETCH(QString, setting);
+    const Session *s = session(setting);
+    if (!s)
+        return;
+    const Session *design = session(u"design"_s);
+    if (!design)
+        return;
+    QStringList problems;
+    for (const Text &t : texts()) {
+        const Control &c = *t.control;
+        if (c.kind != Kind::Label && c.kind != Kind::Button)
+            continue;
+        const Measured here = measure(*s, t), there = measure(*design, t);
+        if (here.ink.box.isNull() || there.ink.box.isNull()) {
+            problems << u"%1: no text to measure"_s.arg(QString::fromLatin1(c.name));
+            continue;
+        }
+        const QSize got = room(here, c.kind), had = room(there, c.kind);
+        const bool across = c.kind == Kind::Button;
+        if ((across && got.width() < had.width() - 1) || got.height() < had.height() - 1)
+            problems << (across ? u"%1: \"%2\" has %3x%4 pixels of room, %5x%6 at the design font"_s
+                                      .arg(QString::fromLatin1(c.name), textOf(c))
+                                      .arg(got.width())
+                                      .arg(got.height())
+                                      .arg(had.width())
+                                      .arg(had.height())
+                                : u"%1: \"%2\" has %3 pixels of room below, %4 at the design font"_s
+                                      .arg(QString::fromLatin1(c.name), textOf(c))
+                                      .arg(got.height())
+                                      .arg(had.height()));
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"\n"_s)));
+}
+
 // Every text's strongest ink against its background: at least 4.5:1
 // (WCAG 2), in the labels, on the buttons and in the text boxes that hold text.
 void TestAppDesktops::texts_readAtAContrastOfAtLeast4_5()
 {
     QFETCH(QString, setting);
-    const Session *s = session();
+    const Session *s = session(setting);
     if (!s)
         return;
     QStringList problems;
@@ -840,7 +896,8 @@ void TestAppDesktops::texts_readAtAContrastOfAtLeast4_5()
             continue;
         }
         if (m.ink.contrast < lowest)
-            lowest = m.ink.contrast, lowestName = name;
+            lowest = m.ink.contrast,
+            lowestName = u"%1, %2 on %3"_s.arg(name, rgb(m.ink.strongest), rgb(m.ink.background));
         if (m.ink.contrast < 4.5)
             problems << u"%1: strongest ink %2 reads at %3:1"_s.arg(name, rgb(m.ink.strongest))
                             .arg(m.ink.contrast, 0, 'f', 2);
@@ -856,7 +913,8 @@ void TestAppDesktops::texts_readAtAContrastOfAtLeast4_5()
 // colour everywhere else.
 void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
 {
-    const Session *s = session();
+    QFETCH(QString, setting);
+    const Session *s = session(setting);
     if (!s)
         return;
     const QRgb window = colour(s->probe, u"window");
@@ -881,22 +939,32 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
             problems << u"%1's strongest ink %2, expected %3"_s.arg(name, rgb(ink), rgb(want));
     }
 
-    // Line1(1) a pixel row, Line1(0) two below it, from where the white one
-    // starts to where both end; at the design exactly rows 163, 164 and 165
-    // from x 7 through 376.
+    // Line1(1) a pixel row with Line1(0) at least two rows right below it,
+    // from where the white one starts to where both end: at the design
+    // exactly rows 163, 164 and 165 from x 7 through 376. At another scale
+    // the rows a point lands in may round either way.
     const double scale = s->aboutScale;
     const bool design = s->about.width() == 382;
     const int from = qRound(105 * scale / 15) + (design ? 0 : 1);
     const int to = qRound(5654 * scale / 15) - (design ? 1 : 2);
-    const int greyRow = qRound(2445 * scale / 15), whiteRow = qRound(2460 * scale / 15);
     const QRgb grey = dark ? colour(s->probe, u"dark") : qRgb(128, 128, 128);
     const QRgb white = dark ? colour(s->probe, u"light") : qRgb(255, 255, 255);
-    for (const auto &[row, want] : {std::pair(greyRow, grey), std::pair(whiteRow, white), std::pair(whiteRow + 1, white)}) {
-        for (int x = from; x <= to; ++x) {
-            if (s->about.pixel(x, row) != want) {
-                problems << u"Line1 at %1,%2 is %3, expected %4 from x %5 to %6"_s.arg(x).arg(row).arg(
-                    rgb(s->about.pixel(x, row)), rgb(want)).arg(from).arg(to);
-                break;
+    const int near = qRound(2445 * scale / 15);
+    int greyRow = design ? 163 : -1;
+    for (int y = near - 1; y <= near + 1 && greyRow < 0; ++y)
+        if (s->about.pixel((from + to) / 2, y) == grey && s->about.pixel((from + to) / 2, y + 1) == white)
+            greyRow = y;
+    if (greyRow < 0) {
+        problems << u"Line1: no %1 row over %2 near row %3 at x %4"_s.arg(rgb(grey), rgb(white)).arg(near).arg((from + to) / 2);
+    } else {
+        for (const auto &[row, want] :
+             {std::pair(greyRow, grey), std::pair(greyRow + 1, white), std::pair(greyRow + 2, white)}) {
+            for (int x = from; x <= to; ++x) {
+                if (s->about.pixel(x, row) != want) {
+                    problems << u"Line1 at %1,%2 is %3, expected %4 from x %5 to %6"_s.arg(x).arg(row).arg(
+                        rgb(s->about.pixel(x, row)), rgb(want)).arg(from).arg(to);
+                    break;
+                }
             }
         }
     }
