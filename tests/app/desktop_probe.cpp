@@ -6,10 +6,11 @@
 //
 // --label lays TEXT out as a word-wrapping, top-left aligned label WIDTH
 // pixels wide draws it, --button on one line at the buttons' font with its
-// access key underlined; each gives the box of the text's ink (pixels that
-// differ from the background by more than InkTolerance) and the number of
-// its lines, and a caption the box of its underline, both in pixels from
-// the ink's top left.
+// access key ("&") underlined. Each gives the box of the text's ink (pixels
+// that differ from the background by more than InkTolerance), from the
+// label's top left, and its rows of ink; a caption also the box around its
+// underline, from the ink's top left, and how many pixels of ink that box
+// holds without the underline and with it.
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,9 +124,20 @@ QJsonObject caption(const QString &Caption, const QFont &Font)
         for (int x = ink.left(); x <= ink.right(); ++x)
             if (inked(shown.pixel(x, y)) && !inked(hidden.pixel(x, y)))
                 underline |= QRect(x, y, 1, 1);
+    // Around the underline, a pixel in from its ends and one row either
+    // side: how much ink there is with the underline and without it.
+    const QRect around = underline.adjusted(1, -1, -1, 1);
+    const auto count = [&around](const QImage &Image) {
+        int n = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                n += inked(Image.pixel(x, y));
+        return n;
+    };
     return {{u"text"_s, Caption},
             {u"ink"_s, array(ink)},
-            {u"underline"_s, array(underline.translated(-ink.topLeft()))},
+            {u"underline"_s, array(around.translated(-ink.topLeft()))},
+            {u"underlineInk"_s, QJsonArray{count(hidden), count(shown)}},
             {u"bands"_s, ink.isNull() ? 0 : bandsOf(shown, ink)}};
 }
 

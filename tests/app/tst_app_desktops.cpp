@@ -805,20 +805,24 @@ void TestAppDesktops::texts_areWholeInsideTheirControls()
             problems << seen + u"expected %1x%2 (+-2)"_s.arg(want.width()).arg(want.height());
         const QRect underline = rectOf(ref[u"underline"_s]);
         if (!underline.isNull()) {
-            // The underline's pixels, a pixel in from its ends: most of them inked.
+            // As much ink around the underline's place as the caption drawn
+            // with it has, not as little as without it.
             const QImage &shot = t.inAbout ? s->about : s->main;
-            const QRect under = underline.translated(got.topLeft()).adjusted(1, 0, -1, 0);
+            const QRect around = underline.translated(got.topLeft()) & m.box;
+            const QRgb button = colour(s->probe, u"button");
             int inked = 0;
-            for (int x = under.left(); x <= under.right(); ++x)
-                for (int y = under.top() - 1; y <= under.bottom() + 1; ++y)
-                    if (m.box.contains(x, y)
-                        && difference(shot.pixel(x, y), faceOf(shot, m.box, y, colour(s->probe, u"button")))
-                               > InkTolerance) {
-                        ++inked;
-                        break;
-                    }
-            if (inked * 10 < under.width() * 8)
-                problems << seen + u"its access key not underlined at %1"_s.arg(describe(under));
+            for (int y = around.top(); y <= around.bottom(); ++y)
+                for (int x = around.left(); x <= around.right(); ++x)
+                    inked += difference(shot.pixel(x, y), faceOf(shot, m.box, y, button)) > InkTolerance;
+            const QJsonArray counts = ref[u"underlineInk"_s].toArray();
+            const int without = counts[0].toInt(), with = counts[1].toInt();
+            if (2 * inked < without + with)
+                problems << seen
+                                + u"its access key not underlined: %1 pixels of ink at %2, %3 with the underline, %4 without"_s
+                                      .arg(inked)
+                                      .arg(describe(around))
+                                      .arg(with)
+                                      .arg(without);
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"\n"_s)));
