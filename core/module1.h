@@ -18,8 +18,12 @@ public:
     Module1 &operator=(const Module1 &) = delete;
 
     // Lower-cases Text and appends it. Strong guarantee: on std::bad_alloc
-    // the buffer is exactly as before.
+    // the buffer is exactly as before. The buffer grows by half again when
+    // it has no room left, so a run of appends copies it only now and then.
     void AppendPastedText(QStringView Text);
+    // The same for a text nobody needs any more (the clipboard's): it is
+    // lower-cased where it stands, and becomes the buffer when that is empty.
+    void AppendPastedText(QString &&Text);
     void ClearPastedText();
 
     // A snapshot: later appends and clears leave it unchanged.
@@ -28,9 +32,8 @@ public:
     bool IsPastedTruncated() const;
 
 protected:
-    // Every non-empty append takes the memory for the whole new buffer text
-    // from here, once, before anything changes; tests override it to throw
-    // std::bad_alloc.
+    // An append that needs more room for the buffer takes it from here, once,
+    // before anything changes; tests override it to throw std::bad_alloc.
     virtual QString allocateBuffer(qsizetype Capacity);
 
 private:

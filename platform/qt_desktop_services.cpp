@@ -73,6 +73,10 @@ void QtDesktopServices::ShowMessage(const QString &Text)
 void QtDesktopServices::PumpEvents()
 {
     throwIfEnding();
+    // A look with nothing waiting costs a hundred located names.
+    if (sinceLastLook.isValid() && sinceLastLook.nsecsElapsed() < pumpInterval)
+        return;
+    sinceLastLook.start();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     throwIfEnding();
 }

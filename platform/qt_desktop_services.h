@@ -4,9 +4,22 @@
 
 #include "desktop_services.h"
 
+#include <QElapsedTimer>
+
+#include <chrono>
+
 class QtDesktopServices final : public DesktopServices
 {
 public:
+    // PumpEvents looks for events at most once a PumpInterval: far more often
+    // than anyone can click or see, far less often than Generate locates
+    // names. A test that wants a look at every call passes zero.
+    static constexpr std::chrono::nanoseconds DefaultPumpInterval = std::chrono::milliseconds(1);
+    explicit QtDesktopServices(std::chrono::nanoseconds PumpInterval = DefaultPumpInterval)
+        : pumpInterval(PumpInterval.count())
+    {
+    }
+
     QString ClipboardGetText() override;
     void ClipboardSetText(const QString &Text) override;
     void ShowMessage(const QString &Text) override;
@@ -24,4 +37,6 @@ private:
     void throwIfEnding() const;
 
     bool ending = false;
+    qint64 pumpInterval; // nanoseconds
+    QElapsedTimer sinceLastLook;
 };

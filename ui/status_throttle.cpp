@@ -2,6 +2,13 @@
 
 #include <QLabel>
 
+StatusThrottle::StatusThrottle(QLabel &Label) : label(Label)
+{
+    frame.setTimerType(Qt::PreciseTimer);
+    frame.setInterval(FrameMs);
+    QObject::connect(&frame, &QTimer::timeout, &Label, [this] { framePassed(); });
+}
+
 void StatusThrottle::set(QStringView Head, QStringView Tail)
 {
     // Reuses the buffer's capacity; it is only copied again after a write.
@@ -9,7 +16,7 @@ void StatusThrottle::set(QStringView Head, QStringView Tail)
     text.append(Head);
     text.append(Tail);
     pending = true;
-    if (!lastWrite.isValid() || lastWrite.elapsed() >= FrameMs)
+    if (frameDue)
         write();
 }
 
@@ -23,5 +30,19 @@ void StatusThrottle::write()
 {
     label.setText(text);
     pending = false;
-    lastWrite.start();
+    frameDue = false;
+    // Frames keep their own beat from the first write on: a late write does
+    // not put the next frame off.
+    if (!frame.isActive())
+        frame.start();
+}
+
+// The name located last reaches the screen at every frame, also while the
+// names come slower than frames.
+void StatusThrottle::framePassed()
+{
+    if (pending)
+        write();
+    else
+        frameDue = true;
 }

@@ -1,21 +1,22 @@
 // Writes a fast-changing status text into a label at most once per screen
 // frame. Generate reports every located name, but a repaint per name costs
 // far more than the scan itself; the text in between is kept pending and
-// written when a frame has passed or when the scan pauses (flush).
+// written when a frame has passed or when the scan pauses (flush). A frame
+// passes with the event loop, so between two names there is no clock to read.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringView>
+#include <QTimer>
 
 class QLabel;
 
 class StatusThrottle
 {
 public:
-    static constexpr qint64 FrameMs = 16;
+    static constexpr int FrameMs = 16;
 
-    explicit StatusThrottle(QLabel &Label) : label(Label) {}
+    explicit StatusThrottle(QLabel &Label);
     StatusThrottle(const StatusThrottle &) = delete;
     StatusThrottle &operator=(const StatusThrottle &) = delete;
 
@@ -30,9 +31,11 @@ public:
 
 private:
     void write();
+    void framePassed();
 
     QLabel &label;
     QString text;
     bool pending = false;
-    QElapsedTimer lastWrite;
+    bool frameDue = true;
+    QTimer frame;
 };

@@ -18,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -75,15 +78,21 @@ QString wantedList(int Names)
 }
 
 // The longest stretches, while Generate runs, without a look for events and
-// without a repaint of the status line.
+// without a repaint of the status line; apart, those in which a filter was
+// written into a copy area, a text layout that no look can break into.
 class GapWatch final : public QObject
 {
 public:
-    explicit GapWatch(QLabel &Status) : status(Status)
+    GapWatch(QLabel &Status, const std::array<QPlainTextEdit *, Main::CopySlots> &Areas) : status(Status)
     {
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
-                [this] { note(lastLook, longestLook); });
+                [this] { note(lastLook, longestLook, areaInLook); });
         status.installEventFilter(this);
+        for (QPlainTextEdit *area : Areas) {
+            connect(area, &QPlainTextEdit::textChanged, this, [this] { areaInLook = areaInPaint = true; });
+            area->viewport()->installEventFilter(this);
+            viewports.append(area->viewport());
+        }
     }
 
     void start()
@@ -94,31 +103,42 @@ public:
     }
     void stop()
     {
-        note(lastLook, longestLook);
-        note(lastPaint, longestPaint);
+        note(lastLook, longestLook, areaInLook);
+        note(lastPaint, longestPaint, areaInPaint);
         running = false;
     }
 
-    qint64 longestLook = 0; // nanoseconds
-    qint64 longestPaint = 0;
+    // Nanoseconds: [0] with no copy area written in the stretch, [1] with one.
+    std::array<qint64, 2> longestLook{};
+    std::array<qint64, 2> longestPaint{};
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Watched == &status && Event->type() == QEvent::Paint)
-            note(lastPaint, longestPaint);
+        if (Event->type() == QEvent::Paint) {
+            if (Watched == &status)
+                note(lastPaint, longestPaint, areaInPaint);
+            else if (viewports.contains(Watched)) // its first paint lays the filter out
+                areaInLook = areaInPaint = true;
+        }
         return false;
     }
 
 private:
-    void note(qint64 &Last, qint64 &Longest)
+    void note(qint64 &Last, std::array<qint64, 2> &Longest, bool &AreaWritten)
     {
         if (!running)
             return;
         const qint64 now = clock.nsecsElapsed();
-        Longest = std::max(Longest, now - Last);
+        qint64 &longest = Longest[AreaWritten ? 1 : 0];
+        longest = std::max(longest, now - Last);
         Last = now;
+        AreaWritten = false;
     }
+
+    bool areaInLook = false;
+    bool areaInPaint = false;
+    QObjectList viewports;
 
     QLabel &status;
     QElapsedTimer clock;
@@ -167,7 +187,7 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
     // writes them, and painted.
     double ui = 1e300;
     double areas = 1e300;
-    GapWatch gaps(*Window.lblStatus);
+    GapWatch gaps(*Window.lblStatus, Window.txtOut);
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -186,12 +206,14 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
                 "    BuildFilters alone %7.3f us/name, Generate in the window %7.3f us/name\n"
                 "    UI overhead %7.3f us/name: %lld copy areas %7.3f us/name, status line and "
                 "pumps %7.3f us/name\n"
-                "    longest without a look for events %.2f ms, without a status repaint %.2f ms\n",
+                "    longest without a look for events %.2f ms, without a status repaint %.2f ms\n"
+                "    (across a filter written into a copy area: %.2f ms and %.2f ms)\n",
                 Names, qPrintable(Window.lblStatus->text()),
                 static_cast<int>(Services.messages.size()) / Runs, core / Names, ui / Names,
                 (ui - core) / Names, static_cast<long long>(collected.filters.size()),
-                areas / Names, (ui - core - areas) / Names, static_cast<double>(gaps.longestLook) / 1e6,
-                static_cast<double>(gaps.longestPaint) / 1e6);
+                areas / Names, (ui - core - areas) / Names, static_cast<double>(gaps.longestLook[0]) / 1e6,
+                static_cast<double>(gaps.longestPaint[0]) / 1e6, static_cast<double>(gaps.longestLook[1]) / 1e6,
+                static_cast<double>(gaps.longestPaint[1]) / 1e6);
 }
 
 void benchRepaintEach(Main &Window, int Names)
@@ -204,6 +226,24 @@ void benchRepaintEach(Main &Window, int Names)
     BuildFilters(text, sink);
     std::printf("Reference, %5d names, status line painted for every name: %7.3f us/name\n", Names,
                 static_cast<double>(timer.nsecsElapsed()) / 1000.0 / Names);
+}
+
+// The process's resident memory now, or its peak since the last reset, in bytes.
+qint64 residentBytes(const char *Field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(Field))
+            return line.mid(qstrlen(Field)).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile refs(u"/proc/self/clear_refs"_s);
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
@@ -226,14 +266,21 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
     }
 
     double best = 1e300;
+    double peakPerByte = 0;
+    const qint64 bytes = text.toUtf8().size();
     for (int i = 0; i < Runs; ++i) {
         Pasted.ClearPastedText();
         settle();
+        malloc_trim(0);
+        const bool peakKnown = resetPeak();
+        const qint64 before = residentBytes("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         Window.cmdPaste->click();
         QCoreApplication::processEvents();
         best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (peakKnown && i == 0)
+            peakPerByte = static_cast<double>(residentBytes("VmHWM:") - before) / static_cast<double>(bytes);
         if (Pasted.GetPastedText().size() != text.size()) {
             std::printf("Paste brought %lld characters, not %lld\n",
                         static_cast<long long>(Pasted.GetPastedText().size()),
@@ -242,9 +289,18 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
         }
     }
     RecordingDesktopServices services;
+    Pasted.ClearPastedText();
+    malloc_trim(0);
+    double transferPeak = 0;
+    if (resetPeak()) {
+        const qint64 before = residentBytes("VmRSS:");
+        const QString got = services.ClipboardGetText();
+        transferPeak = static_cast<double>(residentBytes("VmHWM:") - before) / static_cast<double>(bytes);
+    }
     const double transfer = bestMicroseconds([&services] { services.ClipboardGetText(); }) / 1000.0;
-    std::printf("Paste of 20 MB through the clipboard: %.1f ms (the clipboard transfer alone: %.1f ms)\n",
-                best, transfer);
+    std::printf("Paste of 20 MB through the clipboard: %.1f ms (the clipboard transfer alone: %.1f ms)\n"
+                "    peak memory of the first Paste: %.2f bytes a pasted byte (the transfer alone: %.2f)\n",
+                best, transfer, peakPerByte, transferPeak);
 
     return 0;
 }

@@ -42,7 +42,9 @@ private Q_SLOTS:
     void clear_emptiesAfterAppends();
     void snapshot_survivesAppendAndClear();
     void failedAppend_leavesBufferUntouched();
-    void append_asksHookOncePerNonEmptyAppend();
+    void append_asksHookOnlyWhenItNeedsRoom();
+    void append_takesOverATextNobodyNeeds();
+    void failedAppend_ofATextNobodyNeeds_leavesBufferUntouched();
 };
 
 void TestModule1::fresh_isEmptyAndNotTruncated()
@@ -202,16 +204,63 @@ void TestModule1::failedAppend_leavesBufferUntouched()
     QVERIFY(m.IsPastedTruncated());
 }
 
-void TestModule1::append_asksHookOncePerNonEmptyAppend()
+void TestModule1::append_asksHookOnlyWhenItNeedsRoom()
 {
     // Other tests inject failures through this hook and count on it being
-    // reached by every append that changes the buffer.
+    // reached by every append that needs memory: it asks for half again as
+    // much as the buffer holds, so that most appends need none.
     FailingModule1 m;
-    m.AppendPastedText(u"abc"_s);
+    m.AppendPastedText(QStringView(u"abc"));
     m.AppendPastedText(QString());
-    m.AppendPastedText(u"de"_s);
-    m.AppendPastedText(u"f"_s);
-    QCOMPARE(m.requested, (QList<qsizetype>{ 3, 5, 6 }));
+    m.AppendPastedText(QStringView(u"de"));
+    m.AppendPastedText(QStringView(u"f"));
+    m.AppendPastedText(QStringView(u"g"));
+    QCOMPARE(m.requested, (QList<qsizetype>{3, 5, 7}));
+    QCOMPARE(m.GetPastedText(), u"abcdefg"_s);
+
+    // A snapshot shares the buffer: the next append makes a buffer of its own.
+    const QString snapshot = m.GetPastedText();
+    m.AppendPastedText(QStringView(u"H"));
+    QCOMPARE(m.requested.size(), 4);
+    QCOMPARE(snapshot, u"abcdefg"_s);
+    QCOMPARE(m.GetPastedText(), u"abcdefgh"_s);
+}
+
+void TestModule1::append_takesOverATextNobodyNeeds()
+{
+    // The clipboard's text becomes the buffer, lower-cased where it stands.
+    FailingModule1 m;
+    // As the clipboard hands it over: fresh from UTF-8, nobody else's.
+    QString pasted = QString::fromUtf8("A.JPG \xC3\x84.JPG");
+    const QChar *where = pasted.constData();
+    m.AppendPastedText(std::move(pasted));
+    QCOMPARE(m.GetPastedText(), u"a.jpg \u00E4.jpg"_s);
+    QCOMPARE(m.GetPastedText().constData(), where);
+    QVERIFY(m.requested.isEmpty());
+
+    // Onto a buffer that holds text it is appended as any other.
+    m.AppendPastedText(u" B.JPG"_s);
+    QCOMPARE(m.GetPastedText(), u"a.jpg \u00E4.jpg b.jpg"_s);
+    QCOMPARE(m.requested.size(), 1);
+
+    // A text someone else still holds is copied, not changed for them.
+    Module1 other;
+    const QString kept = u"C.JPG"_s;
+    QString shared = kept;
+    other.AppendPastedText(std::move(shared));
+    QCOMPARE(kept, u"C.JPG"_s);
+    QCOMPARE(other.GetPastedText(), u"c.jpg"_s);
+}
+
+void TestModule1::failedAppend_ofATextNobodyNeeds_leavesBufferUntouched()
+{
+    FailingModule1 m;
+    m.AppendPastedText(u"A.jpg "_s);
+    const QString before = m.GetPastedText();
+    m.failNext = true;
+    QString more(40, u'B');
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, m.AppendPastedText(std::move(more)));
+    QCOMPARE(m.GetPastedText(), before);
 }
 
 QTEST_GUILESS_MAIN(TestModule1)

@@ -72,15 +72,18 @@ QString describe(const Report &R)
     return {};
 }
 
-// A Module1 whose next append can be made to run out of memory.
+// A Module1 whose next append can be made to run out of memory, if it
+// needs any: one that fits the room the buffer has takes none.
 class FailingModule1 final : public Module1
 {
 public:
     bool failNext = false;
+    bool asked = false;
 
 protected:
     QString allocateBuffer(qsizetype Capacity) override
     {
+        asked = true;
         if (std::exchange(failNext, false))
             throw std::bad_alloc();
         return Module1::allocateBuffer(Capacity);
@@ -98,6 +101,7 @@ struct Buffer
         const QString text = Append.text.left(FuzzInput::MaxUnits - model.size());
         if (Append.outOfMemory && !text.isEmpty()) {
             real.failNext = true;
+            real.asked = false;
             bool thrown = false;
             try {
                 real.AppendPastedText(text);
@@ -105,11 +109,14 @@ struct Buffer
                 thrown = true;
             }
             real.failNext = false;
-            check(thrown, "an append that runs out of memory says so");
-            verify(); // and leaves the buffer as it was
-            return;
+            check(thrown == real.asked, "an append that runs out of memory says so, and only then");
+            if (thrown) {
+                verify(); // and leaves the buffer as it was
+                return;
+            }
+        } else {
+            real.AppendPastedText(text);
         }
-        real.AppendPastedText(text);
         const QString lower = FilterModel::lowered(text);
         model += lower;
         verify();

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <stdexcept>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void showModal_returnsWhenCloseWindowUnloadsTheDialog();
     void modalCalls_refuseAWindowThatIsNoDialog();
     void pumpEvents_handlesPendingEvents();
+    void pumpEvents_looksAtMostOncePerInterval();
     void clipboard_readsBackWhatWasPut_data();
     void clipboard_readsBackWhatWasPut();
     void fileExists_data();
@@ -120,6 +122,34 @@ void TestQtDesktopServices::pumpEvents_handlesPendingEvents()
     QTimer::singleShot(0, this, [&] { handled = true; });
     services.PumpEvents();
     QVERIFY(handled);
+}
+
+void TestQtDesktopServices::pumpEvents_looksAtMostOncePerInterval()
+{
+    using namespace std::chrono;
+    QtDesktopServices hourly(hours(1));
+    int handled = 0;
+    QTimer::singleShot(0, this, [&] { ++handled; });
+    hourly.PumpEvents();
+    QCOMPARE(handled, 1);
+    QTimer::singleShot(0, this, [&] { ++handled; });
+    hourly.PumpEvents();
+    QCOMPARE(handled, 1); // waits for the next look
+
+    QtDesktopServices always(nanoseconds::zero());
+    always.PumpEvents();
+    QCOMPARE(handled, 2);
+    QTimer::singleShot(0, this, [&] { ++handled; });
+    always.PumpEvents();
+    QCOMPARE(handled, 3);
+
+    // At the program's own interval, pumping on as Generate does reaches an event soon.
+    QTimer::singleShot(0, this, [&] { ++handled; });
+    QElapsedTimer pumping;
+    pumping.start();
+    while (handled == 3 && pumping.elapsed() < 10000)
+        services.PumpEvents();
+    QCOMPARE(handled, 4);
 }
 
 void TestQtDesktopServices::clipboard_readsBackWhatWasPut_data()

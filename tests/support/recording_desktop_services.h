@@ -12,7 +12,11 @@ class RecordingDesktopServices final : public ForwardingDesktopServices
 {
 public:
     // The base only keeps the reference; qt is built before any call.
-    RecordingDesktopServices() : ForwardingDesktopServices(qt) { }
+    explicit RecordingDesktopServices(
+        std::chrono::nanoseconds PumpInterval = QtDesktopServices::DefaultPumpInterval)
+        : ForwardingDesktopServices(qt), qt(PumpInterval)
+    {
+    }
 
     QStringList messages;
 

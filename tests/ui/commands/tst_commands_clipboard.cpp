@@ -294,7 +294,8 @@ void CommandsClipboardTest::pasteOutOfAddressSpace_showsPasteMessage()
 
 void CommandsClipboardTest::generate_answersClicksDuringTheScan()
 {
-    RecordingDesktopServices services;
+    // A look for events at every located name, so that the clicks come one a name.
+    RecordingDesktopServices services(std::chrono::nanoseconds::zero());
     Module1 pasted;
     Main window(services, pasted);
     window.show();

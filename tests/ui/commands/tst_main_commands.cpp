@@ -6,7 +6,6 @@
 #include "module1.h"
 #include "status_throttle.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -525,15 +524,13 @@ void MainCommandsTest::statusThrottle_writesAtMostOncePerFrame()
 {
     QLabel label;
     StatusThrottle status(label);
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
 
+    // A frame passes only with the event loop: however slow the machine,
+    // nothing passes between these calls.
     status.set(u"Located:", u"a.jpg");
     QCOMPARE(label.text(), u"Located:a.jpg"_s);
     status.set(u"Located:", u"b.jpg");
     status.set(u"Located:", u"c.jpg");
-    if (sinceFirst.elapsed() >= StatusThrottle::FrameMs)
-        QSKIP("The machine stalled for a frame between two calls");
     QCOMPARE(label.text(), u"Located:a.jpg"_s);
     QVERIFY(status.hasPending());
 
@@ -541,10 +538,16 @@ void MainCommandsTest::statusThrottle_writesAtMostOncePerFrame()
     QCOMPARE(label.text(), u"Located:c.jpg"_s);
     QVERIFY(!status.hasPending());
 
-    // A frame later the next text goes straight through.
-    QTest::qWait(StatusThrottle::FrameMs + 4);
+    // A text that waits is written when the frame passes, with no further call.
     status.set(u"Located:", u"d.jpg");
-    QCOMPARE(label.text(), u"Located:d.jpg"_s);
+    QCOMPARE(label.text(), u"Located:c.jpg"_s);
+    QTRY_COMPARE(label.text(), u"Located:d.jpg"_s);
+    QVERIFY(!status.hasPending());
+
+    // Once a frame has passed with nothing pending, the next text goes straight through.
+    QTest::qWait(StatusThrottle::FrameMs * 3);
+    status.set(u"Located:", u"e.jpg");
+    QCOMPARE(label.text(), u"Located:e.jpg"_s);
 }
 
 QTEST_MAIN(MainCommandsTest)

@@ -74,10 +74,12 @@ QList<Written> TestLabelTexts::textsTheCommandsWrite()
     services.clipboard = names.join(u"\r\n"_s) + u"\r\n"_s;
     window.cmdPaste->click();
     texts.append({feedback, feedback->text()});
-    // A frame between two names: the status line shows each of them.
+    // A frame between two names, passing as the program's pump lets it: the
+    // status line shows each of them.
     services.onPump = [&] {
-        texts.append({status, status->text()});
         QThread::msleep(StatusThrottle::FrameMs + 1);
+        QCoreApplication::processEvents();
+        texts.append({status, status->text()});
     };
     window.cmdGenerate->click();
     services.onPump = nullptr;

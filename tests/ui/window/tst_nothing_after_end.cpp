@@ -50,7 +50,8 @@ int runLoop()
 
 struct Fixture
 {
-    QtDesktopServices services;
+    // A look for events at every pump: the end arrives at a known name.
+    QtDesktopServices services{std::chrono::nanoseconds::zero()};
     Module1 pasted;
     Main window{services, pasted};
 
