@@ -153,10 +153,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QPalette palette = QApplication::palette();
     QJsonObject colours;
-    const std::pair<const char16_t *, QPalette::ColorRole> roles[] = {
-        {u"window", QPalette::Window}, {u"windowText", QPalette::WindowText}, {u"base", QPalette::Base},
-        {u"text", QPalette::Text},     {u"button", QPalette::Button},         {u"buttonText", QPalette::ButtonText},
-        {u"light", QPalette::Light},   {u"dark", QPalette::Dark},             {u"highlight", QPalette::Highlight}};
+    const std::pair<const char16_t *, QPalette::ColorRole> roles[]
+        = {{u"window", QPalette::Window},      {u"windowText", QPalette::WindowText},
+           {u"base", QPalette::Base},          {u"text", QPalette::Text},
+           {u"button", QPalette::Button},      {u"buttonText", QPalette::ButtonText},
+           {u"light", QPalette::Light},        {u"dark", QPalette::Dark},
+           {u"highlight", QPalette::Highlight}};
     for (const auto &[name, role] : roles)
         colours.insert(QString::fromUtf16(name), rgb(palette.color(QPalette::Active, role)));
 

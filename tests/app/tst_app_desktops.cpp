@@ -7,7 +7,9 @@
 // About window opened after that: each window is its design size times one
 // scale, every control stands at its place times that scale, every text is
 // whole inside its control and reads at a contrast of at least 4.5:1, and on
-// a light palette the colours are the design's own.
+// a light palette the colours are the design's own. ZORVANE_DESKTOPS_SHOTS,
+// when it names a folder, keeps the pictures there (SETTING-main.png,
+// SETTING-about.png).
 #include "device_picture.h"
 #include "program_under_test.h"
 #include "xprobe.h"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -50,14 +53,17 @@ const Setting Settings[] = {
     {"design", u"", u"", u"", u"DejaVu Sans", 9, false},
     {"gnome", u"gtk3", u"Net/ThemeName \"Adwaita\"\nGtk/FontName \"Cantarell 11\"\nXft/DPI 98304\n", u"",
      u"Cantarell", 11, false},
-    {"gnome-dark", u"gtk3", u"Net/ThemeName \"Adwaita-dark\"\nGtk/FontName \"DejaVu Sans 11\"\nXft/DPI 98304\n",
-     u"", u"DejaVu Sans", 11, true},
+    {"gnome-dark", u"gtk3",
+     u"Net/ThemeName \"Adwaita-dark\"\nGtk/FontName \"DejaVu Sans 11\"\nXft/DPI 98304\n", u"", u"DejaVu Sans",
+     11, true},
     {"kde-dark", u"qt6ct", u"",
-     u"[Appearance]\ncustom_palette=true\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\nstyle=Fusion\n\n"
+     u"[Appearance]\ncustom_palette=true\ncolor_scheme_path=/usr/share/qt6ct/colors/"
+     u"darker.conf\nstyle=Fusion\n\n"
      u"[Fonts]\ngeneral=\"Noto Sans,10,-1,5,50,0,0,0,0,0\"\n",
      u"Noto Sans", 10, true},
     {"large", u"qt6ct", u"",
-     u"[Appearance]\ncustom_palette=false\nstyle=Fusion\n\n[Fonts]\ngeneral=\"DejaVu Sans,16,-1,5,50,0,0,0,0,0\"\n",
+     u"[Appearance]\ncustom_palette=false\nstyle=Fusion\n\n[Fonts]\ngeneral=\"DejaVu "
+     u"Sans,16,-1,5,50,0,0,0,0,0\"\n",
      u"DejaVu Sans", 16, false},
 };
 
@@ -96,11 +102,12 @@ const Control MainControls[] = {
     {"txtOut(2)", Kind::TextBox, 4200, 3120, 1800, 2895, u""},
     {"txtOut(3)", Kind::TextBox, 6240, 3120, 1800, 2895, u""},
     {"txtOut(4)", Kind::TextBox, 8280, 3120, 1800, 2895, u""},
-    {"lblFeedback", Kind::Label, 1200, 7080, 3735, 480, u"Now Paste into a Watch Filter and then select 'Copy 2'"},
+    {"lblFeedback", Kind::Label, 1200, 7080, 3735, 480,
+     u"Now Paste into a Watch Filter and then select 'Copy 2'"},
 };
 
 const QString Disclaimer = u"One day I'll write some help. I sometimes bother to read mail at "_s
-                           + QStringLiteral(ZORVANE_CONTACT_ADDRESS) + u" but don't hold your breath."_s;
+    + QStringLiteral(ZORVANE_CONTACT_ADDRESS) + u" but don't hold your breath."_s;
 
 const Control AboutControls[] = {
     {"picIcon", Kind::Picture, 240, 240, 540, 540, u""},
@@ -113,6 +120,12 @@ const Control AboutControls[] = {
     {"lblDisclaimer", Kind::Label, 255, 2625, 3870, 825, nullptr}, // Disclaimer
 };
 
+template <size_t N> const Control &named(const Control (&Table)[N], const char *Name)
+{
+    return *std::find_if(std::begin(Table), std::end(Table),
+                         [Name](const Control &C) { return QByteArrayView(C.name) == Name; });
+}
+
 QString textOf(const Control &C)
 {
     return C.text ? QString::fromUtf16(C.text) : Disclaimer;
@@ -122,7 +135,7 @@ QString textOf(const Control &C)
 bool blackInTheTable(const Control &C)
 {
     return QByteArrayView(C.name) == "lblDescription" || QByteArrayView(C.name) == "lblTitle"
-           || QByteArrayView(C.name) == "lblDisclaimer";
+        || QByteArrayView(C.name) == "lblDisclaimer";
 }
 
 // An edge at T twips lands on pixel qRound(T * Scale / 15).
@@ -212,7 +225,8 @@ Ink inkIn(const QImage &Image, const QRect &R, Backdrop Background, const QList<
         for (int x = R.left(); x <= R.right(); ++x) {
             const QRgb p = Image.pixel(x, y);
             if (difference(p, back) <= InkTolerance
-                || std::any_of(Except.begin(), Except.end(), [x, y](const QRect &E) { return E.contains(x, y); }))
+                || std::any_of(Except.begin(), Except.end(),
+                               [x, y](const QRect &E) { return E.contains(x, y); }))
                 continue;
             any = true;
             ink.box |= QRect(x, y, 1, 1);
@@ -235,7 +249,8 @@ QRect drawnAround(const QImage &Image, const QRect &Expected, QRgb Window, const
         for (int x = around.left(); x <= around.right(); ++x)
             if (difference(Image.pixel(x, y), Window) > EdgeTolerance
                 && (Expected.contains(x, y)
-                    || std::none_of(Others.begin(), Others.end(), [x, y](const QRect &R) { return R.contains(x, y); })))
+                    || std::none_of(Others.begin(), Others.end(),
+                                    [x, y](const QRect &R) { return R.contains(x, y); })))
                 box |= QRect(x, y, 1, 1);
     return box;
 }
@@ -251,9 +266,9 @@ QRgb faceOf(const QImage &Image, const QRect &Inside, int Y, QRgb Button)
             ++counts[p];
     if (counts.empty())
         return commonest(Image, QRect(Inside.left(), Y, Inside.width(), 1));
-    return std::max_element(counts.begin(), counts.end(), [](const auto &A, const auto &B) {
-               return A.second < B.second;
-           })->first;
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto &A, const auto &B) { return A.second < B.second; })
+        ->first;
 }
 
 // Whether a caption's ink lies on a button's outline: there each side is
@@ -281,8 +296,8 @@ bool onTheFrame(const QImage &Image, const QRect &Frame)
 bool within(const QRect &Measured, const QRect &Expected, int Slack)
 {
     return qAbs(Measured.left() - Expected.left()) <= Slack && qAbs(Measured.top() - Expected.top()) <= Slack
-           && qAbs(Measured.right() - Expected.right()) <= Slack
-           && qAbs(Measured.bottom() - Expected.bottom()) <= Slack;
+        && qAbs(Measured.right() - Expected.right()) <= Slack
+        && qAbs(Measured.bottom() - Expected.bottom()) <= Slack;
 }
 
 QRect rectOf(const QJsonValue &V)
@@ -409,12 +424,11 @@ void TestAppDesktops::addSettings()
 
 const Session *TestAppDesktops::session(const QString &Name)
 {
-    const QString &setting = Name;
-    auto found = sessions.find(setting);
+    auto found = sessions.find(Name);
     if (found == sessions.end()) {
-        found = sessions.emplace(setting, Session{}).first;
+        found = sessions.emplace(Name, Session{}).first;
         for (const Setting &s : Settings)
-            if (setting == QLatin1StringView(s.name))
+            if (Name == QLatin1StringView(s.name))
                 run(s, found->second);
         if (QTest::currentTestFailed() && found->second.failure.isEmpty())
             found->second.failure = u"failed in %1"_s.arg(QString::fromLatin1(QTest::currentTestFunction()));
@@ -423,7 +437,7 @@ const Session *TestAppDesktops::session(const QString &Name)
     }
     const Session &s = found->second;
     if (!s.failure.isEmpty()) {
-        QTest::qFail(qPrintable(u"no pictures at %1: %2"_s.arg(setting, s.failure)), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(u"no pictures at %1: %2"_s.arg(Name, s.failure)), __FILE__, __LINE__);
         return nullptr;
     }
     return &s;
@@ -568,8 +582,9 @@ void TestAppDesktops::run(const Setting &S, Session &Out)
     x->focus(window);
     QVERIFY2(pressKeys({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}), "xdotool failed");
     // The second filter is Generate's last step: once it shows, the scan is over.
-    const QRect second = place(MainControls[14], Out.mainScale);
-    const QRect inside = second.adjusted(3, 3, -second.width() / 3, -second.height() / 3) & QRect(0, 0, g.width, g.height);
+    const QRect second = place(named(MainControls, "txtOut(1)"), Out.mainScale);
+    const QRect inside
+        = second.adjusted(3, 3, -second.width() / 3, -second.height() / 3) & QRect(0, 0, g.width, g.height);
     const QImage generated = settled(
         shootMain,
         [&](const QImage &I) {
@@ -590,8 +605,9 @@ void TestAppDesktops::run(const Setting &S, Session &Out)
                  20000),
              "Copy 1 never put the first filter on the clipboard");
     // Then the guidance line changes.
-    const QRect feedback = place(MainControls[18], Out.mainScale) & generated.rect();
-    Out.main = settled(shootMain, [&](const QImage &I) { return I.copy(feedback) != generated.copy(feedback); });
+    const QRect feedback = place(named(MainControls, "lblFeedback"), Out.mainScale) & generated.rect();
+    Out.main
+        = settled(shootMain, [&](const QImage &I) { return I.copy(feedback) != generated.copy(feedback); });
     QVERIFY2(!Out.main.isNull(), "the guidance line never changed after Copy 1");
 
     // From Copy 1: Copy 2 to Copy 5, then About.
@@ -600,13 +616,13 @@ void TestAppDesktops::run(const Setting &S, Session &Out)
     const xcb_window_t about = x->waitForMapped("About Zorvane", 20s);
     QVERIFY2(about, "no mapped window titled About Zorvane");
     Out.aboutScale = x->geometry(about).width / 382.0;
-    const QRect disclaimer = place(AboutControls[6], Out.aboutScale);
-    Out.about = settled([&] { return grab(about); },
-                        [&](const QImage &I) {
-                            return I.pixel(2, 2) == background
-                                   && !inkIn(I, disclaimer & I.rect(), [background](int) { return background; })
-                                           .box.isNull();
-                        });
+    const QRect disclaimer = place(named(AboutControls, "lblDisclaimer"), Out.aboutScale);
+    Out.about = settled(
+        [&] { return grab(about); },
+        [&](const QImage &I) {
+            return I.pixel(2, 2) == background
+                && !inkIn(I, disclaimer & I.rect(), [background](int) { return background; }).box.isNull();
+        });
     QVERIFY2(!Out.about.isNull(), "the About window was never painted");
 
     Out.reference = probe(env, referenceArgs(Out.mainScale, Out.aboutScale));
@@ -648,8 +664,10 @@ void TestAppDesktops::setting_reachesTheProgram()
     QCOMPARE(s->probe[u"buttonFont"_s][u"string"_s], font[u"string"_s]);
     QCOMPARE(s->probe[u"dpi"_s].toDouble(), 96.0);
     const QRgb window = colour(s->probe, u"window");
-    QVERIFY2((contrast(qRgb(0, 0, 0), window) < 4.5) == row->dark,
-             qPrintable(u"window colour %1: black reads at %2:1"_s.arg(rgb(window)).arg(contrast(0, window), 0, 'f', 2)));
+    QVERIFY2(
+        (contrast(qRgb(0, 0, 0), window) < 4.5) == row->dark,
+        qPrintable(
+            u"window colour %1: black reads at %2:1"_s.arg(rgb(window)).arg(contrast(0, window), 0, 'f', 2)));
     QCOMPARE(rgb(s->main.pixel(2, 2)), rgb(window));
     QCOMPARE(rgb(s->about.pixel(2, 2)), rgb(window));
 }
@@ -675,7 +693,8 @@ void TestAppDesktops::windows_areTheirDesignSizeTimesOneScale()
         const QRect expected = place(0, 0, w.design.width(), w.design.height(), w.scale);
         if (w.scale < 1 || qAbs(w.size.height() - expected.height()) > 1
             || (setting == u"design" && w.size != w.design / 15))
-            problems << u"%1 is %2x%3 (scale %4 from its width), expected %5x%6%7"_s.arg(QString::fromLatin1(w.name))
+            problems << u"%1 is %2x%3 (scale %4 from its width), expected %5x%6%7"_s
+                            .arg(QString::fromLatin1(w.name))
                             .arg(w.size.width())
                             .arg(w.size.height())
                             .arg(w.scale, 0, 'f', 4)
@@ -725,8 +744,8 @@ TestAppDesktops::Measured TestAppDesktops::measure(const Session &S, const Text 
             if (other.intersects(m.box) && other.left() <= m.box.left() && other.right() >= m.box.right()
                 && other.top() > m.box.top())
                 m.box.setBottom(other.top() - 1); // a caption above a text box's frame
-        m.ink = inkIn(shot, expected.adjusted(-2, -2, 2, 2) & shot.rect(), [window](int) { return window; },
-                      elsewhere);
+        m.ink = inkIn(
+            shot, expected.adjusted(-2, -2, 2, 2) & shot.rect(), [window](int) { return window; }, elsewhere);
         break;
     }
     case Kind::Button: {
@@ -741,7 +760,8 @@ TestAppDesktops::Measured TestAppDesktops::measure(const Session &S, const Text 
         m.box = frame.adjusted(1, 1, -1, -1);
         const QRect inside = m.box.adjusted(0, 2, 0, -2); // clear of the rounded corners
         const QRgb button = colour(S.probe, u"button");
-        m.ink = inkIn(shot, inside, [&shot, inside, button](int y) { return faceOf(shot, inside, y, button); });
+        m.ink
+            = inkIn(shot, inside, [&shot, inside, button](int y) { return faceOf(shot, inside, y, button); });
         break;
     }
     case Kind::TextBox: {
@@ -787,13 +807,16 @@ void TestAppDesktops::texts_areWholeInsideTheirControls()
             continue;
         }
         const QRect got = m.ink.box;
-        const QString seen = u"%1: \"%2\" drawn at %3 (%4 lines) in %5, "_s.arg(name, textOf(c), describe(got))
-                                 .arg(m.ink.bands)
-                                 .arg(describe(m.box));
+        const QString seen
+            = u"%1: \"%2\" drawn at %3 (%4 lines) in %5, "_s.arg(name, textOf(c), describe(got))
+                  .arg(m.ink.bands)
+                  .arg(describe(m.box));
         if (c.kind == Kind::Label) {
             const QRect wanted = want.translated(m.box.topLeft());
             if (!within(got, wanted, 2) || m.ink.bands != ref[u"bands"_s].toInt())
-                problems << seen + u"expected at %1 (%2 lines, +-2)"_s.arg(describe(wanted)).arg(ref[u"bands"_s].toInt());
+                problems << seen
+                        + u"expected at %1 (%2 lines, +-2)"_s.arg(describe(wanted))
+                              .arg(ref[u"bands"_s].toInt());
             else if (!m.box.adjusted(0, 0, -1, -1).contains(got))
                 problems << seen + u"touching the box's right or bottom edge"_s;
             continue;
@@ -818,11 +841,11 @@ void TestAppDesktops::texts_areWholeInsideTheirControls()
             const int without = counts[0].toInt(), with = counts[1].toInt();
             if (2 * inked < without + with)
                 problems << seen
-                                + u"its access key not underlined: %1 pixels of ink at %2, %3 with the underline, %4 without"_s
-                                      .arg(inked)
-                                      .arg(describe(around))
-                                      .arg(with)
-                                      .arg(without);
+                        + u"its access key not underlined: %1 pixels of ink at %2, %3 with the underline, %4 without"_s
+                              .arg(inked)
+                              .arg(describe(around))
+                              .arg(with)
+                              .arg(without);
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"\n"_s)));
@@ -891,7 +914,8 @@ void TestAppDesktops::texts_readAtAContrastOfAtLeast4_5()
         const QString name = QString::fromLatin1(c.name);
         if (c.kind == Kind::Picture)
             continue;
-        const bool empty = c.kind == Kind::TextBox && name != u"txtIn" && name != u"txtOut(0)" && name != u"txtOut(1)";
+        const bool empty
+            = c.kind == Kind::TextBox && name != u"txtIn" && name != u"txtOut(0)" && name != u"txtOut(1)";
         if (empty)
             continue;
         const Measured m = measure(*s, t);
@@ -932,7 +956,8 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
         const QString name = QString::fromLatin1(c.name);
         const QRgb ink = measure(*s, t).ink.strongest;
         if (name == u"lblFeedback") {
-            const bool blue = dark ? qBlue(ink) > std::max(qRed(ink), qGreen(ink)) + 32 : ink == qRgb(0, 0, 255);
+            const bool blue
+                = dark ? qBlue(ink) > std::max(qRed(ink), qGreen(ink)) + 32 : ink == qRgb(0, 0, 255);
             if (!blue)
                 problems << u"lblFeedback's strongest ink %1, expected %2"_s.arg(
                     rgb(ink), dark ? u"a blue"_s : rgb(qRgb(0, 0, 255)));
@@ -959,14 +984,19 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
         if (s->about.pixel((from + to) / 2, y) == grey && s->about.pixel((from + to) / 2, y + 1) == white)
             greyRow = y;
     if (greyRow < 0) {
-        problems << u"Line1: no %1 row over %2 near row %3 at x %4"_s.arg(rgb(grey), rgb(white)).arg(near).arg((from + to) / 2);
+        problems << u"Line1: no %1 row over %2 near row %3 at x %4"_s.arg(rgb(grey), rgb(white))
+                        .arg(near)
+                        .arg((from + to) / 2);
     } else {
         for (const auto &[row, want] :
              {std::pair(greyRow, grey), std::pair(greyRow + 1, white), std::pair(greyRow + 2, white)}) {
             for (int x = from; x <= to; ++x) {
                 if (s->about.pixel(x, row) != want) {
-                    problems << u"Line1 at %1,%2 is %3, expected %4 from x %5 to %6"_s.arg(x).arg(row).arg(
-                        rgb(s->about.pixel(x, row)), rgb(want)).arg(from).arg(to);
+                    problems << u"Line1 at %1,%2 is %3, expected %4 from x %5 to %6"_s.arg(x)
+                                    .arg(row)
+                                    .arg(rgb(s->about.pixel(x, row)), rgb(want))
+                                    .arg(from)
+                                    .arg(to);
                     break;
                 }
             }
