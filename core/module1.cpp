@@ -19,13 +19,15 @@ void Module1::AppendPastedText(QStringView Text)
     // there can fail. Text may be a view of the buffer itself; it stays put.
     if (strPasted.isDetached() && strPasted.data_ptr().freeSpaceAtEnd() >= Text.size()) {
         strPasted.resize(newSize);
-        TextScan::lowerCase(Text.utf16(), reinterpret_cast<char16_t *>(strPasted.data()) + oldSize, Text.size());
+        TextScan::lowerCase(Text.utf16(), reinterpret_cast<char16_t *>(strPasted.data()) + oldSize,
+                            Text.size());
         return;
     }
 
     // Everything that can fail happens on the new text; strPasted changes
     // only in the final swap.
-    const qsizetype grown = oldSize <= std::numeric_limits<qsizetype>::max() / 3 ? oldSize + oldSize / 2 : newSize;
+    const qsizetype grown
+        = oldSize <= std::numeric_limits<qsizetype>::max() / 3 ? oldSize + oldSize / 2 : newSize;
     QString next = allocateBuffer(std::max(newSize, grown));
     next.resize(newSize);
     char16_t *out = reinterpret_cast<char16_t *>(next.data());

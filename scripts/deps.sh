@@ -15,6 +15,7 @@ packages=(
     fonts-noto-core fonts-cantarell  # KDE's and GNOME's default fonts: the windows at desktop fonts
     qt6-gtk-platformtheme xsettingsd gnome-themes-extra  # GNOME's settings through XSETTINGS, Adwaita-dark
     qt6ct                         # KDE-like font and colour scheme settings
+    xclip mawk                    # the benchmark's shell one-liner that does the whole job
     clang-14 libclang-rt-14-dev libfuzzer-14-dev  # the filter core fuzzer (scripts/fuzz)
     zlib1g-dev                    # the icon generator writes PNGs
     dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check

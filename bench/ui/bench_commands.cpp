@@ -9,14 +9,21 @@
 #include "recording_desktop_services.h"
 #include "text_box.h"
 
+#include "about_window.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -228,6 +235,63 @@ void benchRepaintEach(Main &Window, int Names)
                 static_cast<double>(timer.nsecsElapsed()) / 1000.0 / Names);
 }
 
+// The same job as a shell user might do it, with Debian's own awk: the
+// clipboard through xclip, split at space, CR and LF, lower-cased, the
+// ".jpg" names joined into filters that each grow past 32000 characters, at
+// most five, each ended by a NUL. (Unlike the program it would take a name
+// with no separator after it; the list ends with a line break.)
+const char *const OneLiner = R"(xclip -o -selection clipboard | LC_ALL=C mawk 'BEGIN { RS = "[ \r\n]"; f = "Subject: "; first = 1 }
+{ t = tolower($0); n = length(t) }
+n >= 4 && substr(t, n - 3) == ".jpg" {
+    if (slot >= 5) next
+    if (first) { f = f t; first = 0 } else f = f " | " t
+    if (length(f) > 32000) { out[slot++] = f; f = "Subject: "; first = 1 }
+}
+END { if (slot < 5 && !first) out[slot++] = f; for (i = 0; i < slot; i++) printf "%s%c", out[i], 0 }')";
+
+// Paste and Generate in the window against the one-liner on the same
+// clipboard, in turns, and whether both give the same filters.
+void benchWholeJob(Main &Window, Module1 &Pasted)
+{
+    if (QStandardPaths::findExecutable(u"xclip"_s).isEmpty() || QStandardPaths::findExecutable(u"mawk"_s).isEmpty()) {
+        std::printf("Whole job: xclip or mawk is missing, no comparison\n");
+        return;
+    }
+    double window = 1e300;
+    double shell = 1e300;
+    QByteArray fromWindow;
+    QByteArray fromShell;
+    for (int run = 0; run < Runs; ++run) {
+        Pasted.ClearPastedText();
+        for (QPlainTextEdit *area : Window.txtOut)
+            TextBox::of(*area).setText(QString());
+        settle();
+        QElapsedTimer timer;
+        timer.start();
+        Window.cmdPaste->click();
+        Window.cmdGenerate->click();
+        QCoreApplication::processEvents();
+        window = std::min(window, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        fromWindow.clear();
+        for (QPlainTextEdit *area : Window.txtOut) {
+            const QString filter = TextBox::of(*area).text();
+            if (!filter.isEmpty())
+                fromWindow += filter.toUtf8() + '\0';
+        }
+
+        QProcess pipeline;
+        timer.start();
+        pipeline.start(u"sh"_s, {u"-c"_s, QString::fromUtf8(OneLiner)});
+        pipeline.waitForFinished(120000);
+        shell = std::min(shell, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        fromShell = pipeline.readAllStandardOutput();
+    }
+    std::printf("Whole job on the 20 MB list, Paste and Generate %.0f ms, the shell one-liner on the same "
+                "clipboard %.0f ms: ratio %.2f; the filters %s\n",
+                window, shell, window / shell,
+                fromWindow == fromShell && !fromWindow.isEmpty() ? "equal, byte for byte" : "DIFFER");
+}
+
 // The process's resident memory now, or its peak since the last reset, in bytes.
 qint64 residentBytes(const char *Field)
 {
@@ -298,11 +362,99 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
         transferPeak = static_cast<double>(residentBytes("VmHWM:") - before) / static_cast<double>(bytes);
     }
     const double transfer = bestMicroseconds([&services] { services.ClipboardGetText(); }) / 1000.0;
+    benchWholeJob(Window, Pasted);
     std::printf("Paste of 20 MB through the clipboard: %.1f ms (the clipboard transfer alone: %.1f ms)\n"
                 "    peak memory of the first Paste: %.2f bytes a pasted byte (the transfer alone: %.2f)\n",
                 best, transfer, peakPerByte, transferPeak);
 
     return 0;
+}
+
+
+// A dialog with the About window's controls, built plainly: what opening
+// About costs at the least.
+class BareAbout final : public QDialog
+{
+public:
+    explicit BareAbout(QWidget *Parent) : QDialog(Parent)
+    {
+        setFixedSize(382, 237);
+        const auto label = [this](const QString &Text, QRect At) {
+            auto *l = new QLabel(Text, this);
+            l->setWordWrap(true);
+            l->setGeometry(At);
+        };
+        auto *icon = new QLabel(this);
+        icon->setGeometry(16, 16, 36, 36);
+        icon->setPixmap(QPixmap(32, 32));
+        label(u"Zorvane"_s, {70, 16, 259, 32});
+        label(u"Version 1.0.3"_s, {70, 52, 259, 15});
+        label(u"Uses the Clipboard to generate a Watch filter from a Wanted list"_s, {70, 75, 259, 78});
+        label(u"One day I'll write some help. I sometimes bother to read mail at help@example.org but "
+              u"don't hold your breath."_s,
+              {17, 175, 258, 55});
+        auto *ok = new QPushButton(u"OK"_s, this);
+        ok->setGeometry(283, 175, 84, 23);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        (new QPushButton(u"&System Info..."_s, this))->setGeometry(284, 205, 83, 23);
+        (new QWidget(this))->setGeometry(6, 163, 371, 1);
+        (new QWidget(this))->setGeometry(7, 164, 370, 2);
+    }
+};
+
+// Milliseconds from the press to the dialog's window on the screen, over
+// Runs openings; the first one, which builds the window, apart.
+struct Openings
+{
+    double first = 0;
+    double median = 0;
+};
+
+Openings timeOpenings(const std::function<void()> &Press, const std::function<QDialog *()> &Shown)
+{
+    QList<double> times;
+    for (int run = 0; run < Runs + 1; ++run) {
+        settle();
+        QElapsedTimer timer;
+        double took = -1;
+        // Runs inside the dialog's own modal loop until it is on the screen.
+        std::function<void()> watch = [&] {
+            QDialog *dialog = Shown();
+            if (dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed()) {
+                took = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                dialog->accept();
+                return;
+            }
+            QTimer::singleShot(0, qApp, watch);
+        };
+        QTimer::singleShot(0, qApp, watch);
+        timer.start();
+        Press();
+        times.append(took);
+    }
+    Openings o{times.first(), 0};
+    times.removeFirst();
+    std::sort(times.begin(), times.end());
+    o.median = times.at(times.size() / 2);
+    return o;
+}
+
+void benchAbout(Main &Window)
+{
+    const Openings about = timeOpenings([&Window] { Window.cmdAbout->click(); },
+                                        [&Window] { return Window.findChild<frmAbout *>(); });
+    BareAbout *bare = nullptr;
+    const Openings plain = timeOpenings(
+        [&] {
+            if (!bare)
+                bare = new BareAbout(&Window);
+            bare->exec();
+        },
+        [&] { return bare; });
+    std::printf("About, press to window on the screen: first %.2f ms, then %.2f ms (median of %d);\n"
+                "    a bare dialog with the same controls: first %.2f ms, then %.2f ms; ratio %.2f\n",
+                about.first, about.median, Runs, plain.first, plain.median, about.median / plain.median);
+    delete bare;
 }
 
 } // namespace
@@ -326,5 +478,6 @@ int main(int argc, char *argv[])
     benchGenerate(window, pasted, services, 10'000);
     benchGenerate(window, pasted, services, 100'000);
     benchGenerate(window, pasted, services, 1'000'000);
+    benchAbout(window);
     return benchPaste(window, pasted, QStringLiteral(ZORVANE_CLIPBOARD_HELPER));
 }
