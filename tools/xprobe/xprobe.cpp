@@ -242,3 +242,10 @@ bool XProbe::mapped(xcb_window_t Window)
         xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
+
+xcb_window_t XProbe::selectionOwner(const char *Name)
+{
+    auto reply = own(
+        xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, atom(Name)), nullptr));
+    return reply ? reply->owner : XCB_NONE;
+}

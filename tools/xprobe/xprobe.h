@@ -67,6 +67,8 @@ public:
     xcb_window_t focused();
     // Whether Window is mapped and viewable (a closed dialog is only unmapped).
     bool mapped(xcb_window_t Window);
+    // The window that owns the selection Name (_XSETTINGS_S0, CLIPBOARD); 0 when none.
+    xcb_window_t selectionOwner(const char *Name);
 
 private:
     bool isMappedNamed(xcb_window_t Window, const std::string &Name);
