@@ -206,6 +206,7 @@ void frmAbout::followDesktop()
 
     const int icon = static_cast<int>(std::lround(IconPixels * scale));
     picIcon->setPixmap(ProgramIcon().pixmap(QSize(icon, icon), devicePixelRatio()));
+    KeepOnScreen(*this);
 }
 
 void frmAbout::changeEvent(QEvent *Event)

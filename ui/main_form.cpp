@@ -234,6 +234,7 @@ void Main::followDesktop()
 
     scale = FittingScale(fixedTexts(), LargestScale(*this, ClientTwips));
     PlaceAtScale(*this, ClientTwips, TwipsScale(scale));
+    KeepOnScreen(*this);
 }
 
 void Main::changeEvent(QEvent *Event)

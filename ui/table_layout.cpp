@@ -33,6 +33,21 @@ double LargestScale(const QWidget &Framed, QSize ClientTwips)
                     std::min(double(room.width()) / design.width(), double(room.height()) / design.height()));
 }
 
+void KeepOnScreen(QWidget &Window)
+{
+    const QScreen *on = Window.screen();
+    if (!Window.isVisible() || !on)
+        return;
+    const QRect room = on->availableGeometry();
+    const QRect frame = Window.frameGeometry();
+    const int left
+        = std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width() + 1));
+    const int top
+        = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1));
+    if (left != frame.left() || top != frame.top())
+        Window.move(left, top);
+}
+
 bool IsDesktopChange(const QEvent &Event)
 {
     switch (Event.type()) {

@@ -18,5 +18,9 @@ void PlaceAtScale(QWidget &Window, QSize ClientTwips, const TwipsScale &Scale);
 // still fits the available area of Framed's screen; never below 1.
 double LargestScale(const QWidget &Framed, QSize ClientTwips);
 
+// Moves a shown window that a larger scale has pushed past its screen's
+// available area back inside it, as far as it fits.
+void KeepOnScreen(QWidget &Window);
+
 // A change of the desktop's font, palette or style: the window follows it.
 bool IsDesktopChange(const QEvent &Event);

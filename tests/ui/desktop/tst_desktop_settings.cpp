@@ -222,6 +222,7 @@ private Q_SLOTS:
     void palette_keepsEveryTextReadable_data();
     void palette_keepsEveryTextReadable();
     void liveChange_takesScaleAndColoursAtOnce();
+    void liveGrowth_keepsTheWindowsOnTheScreen();
 
 private:
     void open();
@@ -446,6 +447,25 @@ void TestDesktopSettings::liveChange_takesScaleAndColoursAtOnce()
     QCOMPARE(texts(), before);
     QCOMPARE(QApplication::focusWidget(), window->txtOut[1]);
     QCOMPARE(pasted->GetPastedText(), u"a.jpg b.jpg\n"_s);
+}
+
+void TestDesktopSettings::liveGrowth_keepsTheWindowsOnTheScreen()
+{
+    open();
+    // Near the screen's bottom right corner, as a user may have put them.
+    const QRect room = window->screen()->availableGeometry();
+    window->move(room.right() - 700, room.bottom() - 520);
+    window->show();
+    about->move(room.right() - 400, room.bottom() - 250);
+    about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(room.contains(window->frameGeometry()));
+
+    QApplication::setFont(QFont(u"DejaVu Sans"_s, 16));
+    QTRY_VERIFY(window->windowScale() > 1.5);
+    QTRY_VERIFY(about->windowScale() > 1.5);
+    QVERIFY2(room.contains(window->frameGeometry()), "the main window grew past the screen");
+    QVERIFY2(room.contains(about->frameGeometry()), "the About window grew past the screen");
 }
 
 QTEST_MAIN(TestDesktopSettings)
