@@ -70,6 +70,9 @@ std::vector<std::pair<std::string, Writer>> seeds()
     add("five-filters-and-bare", Writer().appendNames(5, L).appendLatin1("tail.jpg"));
     add("slot-4-after-scan", Writer().appendNames(4, L).appendLatin1("a.jpg "));
     add("saturated", Writer().appendNames(14, Half, 'x', 2));
+    // Past five filters a pending filter of exactly the limit is not full yet.
+    add(sized("tail-", L),
+        Writer().appendNames(5, L).appendNames(1, L - 9, 't').appendLatin1("a.jpg b.jpg "));
     add("many-small", Writer().appendNames(4096, std::max(5, L / 800), 'm', 6));
     add("clear-between-builds",
         Writer().appendNames(7, Half).op(Build).op(Clear).appendLatin1("a.jpg b.jpg "));
