@@ -7,8 +7,9 @@
 namespace {
 
 // Room for a full filter and the name that takes it past the limit, so the
-// usual scan allocates once.
-constexpr qsizetype PendingCapacity = FilterLimit + 1024;
+// usual scan allocates once. The margin shrinks with a small limit, so that
+// short names there still reach the drop of a grown buffer.
+constexpr qsizetype PendingCapacity = FilterLimit + std::min<qsizetype>(1024, FilterLimit / 4);
 
 // The filter being filled, written straight into a QString kept at its full
 // capacity; its size is cut to the filter only while a sink looks at it.

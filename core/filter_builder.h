@@ -5,13 +5,15 @@
 // located name, finished filter and full-capacity point through FilterSink.
 #pragma once
 
+#include "core_limit.h"
+
 #include <QString>
 #include <QStringView>
 
 inline constexpr QStringView FilterPrefix = u"Subject: ";
 inline constexpr QStringView FilterJoiner = u" | ";
 inline constexpr QStringView NameSuffix = u".jpg";
-inline constexpr qsizetype FilterLimit = 32000;
+inline constexpr qsizetype FilterLimit = ZORVANE_CORE_LIMIT;
 inline constexpr qint16 FilterSlots = 5;
 
 class FilterSink

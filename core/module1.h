@@ -3,6 +3,8 @@
 // scans a snapshot of it.
 #pragma once
 
+#include "core_limit.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -10,7 +12,7 @@ class Module1
 {
 public:
     // The most the paste area is given.
-    static constexpr qsizetype PasteViewLimit = 32000;
+    static constexpr qsizetype PasteViewLimit = ZORVANE_CORE_LIMIT;
 
     Module1() = default;
     virtual ~Module1() = default;

@@ -22,6 +22,9 @@
 using namespace Qt::StringLiterals;
 using FilterModel::Report;
 
+static_assert(FilterModel::Limit == FilterLimit && FilterModel::ViewLimit == Module1::PasteViewLimit,
+              "the model is built with the core's limits");
+
 // What the inputs reached, for the replay to print.
 FuzzInput::FuzzStats Stats;
 
@@ -159,9 +162,9 @@ struct Buffer
                      .arg(at < model.size() ? model[at].unicode() : -1));
         }
         check(real.GetPastedView() == QStringView(model).left(FilterModel::ViewLimit),
-              "the view is the first 32000 units");
+              "the view is the buffer up to the view limit");
         check(real.IsPastedTruncated() == (model.size() > FilterModel::ViewLimit),
-              "truncated exactly when longer than 32000 units",
+              "truncated exactly when longer than the view limit",
               [&] { return u"%1 units"_s.arg(model.size()); });
     }
 };
@@ -184,7 +187,7 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
     int nextSlot = 0;
     QStringList run; // names since the last finished filter
     qsizetype tail = 0; // length "Subject: " + run once all slots are used
-    bool tailFull = false; // that tail has passed 32000
+    bool tailFull = false; // that tail has passed the limit
     for (std::size_t i = 0; i < Got.size(); ++i) {
         const Report &r = Got[i];
         const bool last = i + 1 == Got.size();
@@ -202,7 +205,7 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
                 const bool closingNext = i + 2 == Got.size();
                 check(tailFull ? capacityNext && !closingNext : !capacityNext || closingNext,
                       "with all slots used, CapacityExceeded follows a name exactly once the "
-                      "pending filter has passed 32000",
+                      "pending filter has passed the limit",
                       where);
             }
             break;
@@ -217,7 +220,7 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
             const bool afterScan = last && r.text.size() <= FilterModel::Limit;
             if (!afterScan) {
                 check(r.text.size() > FilterModel::Limit,
-                      "a filter finished during the scan is longer than 32000", where);
+                      "a filter finished during the scan is longer than the limit", where);
                 check(i > 0 && Got[i - 1].kind == Report::Located && !run.isEmpty()
                           && Got[i - 1].text == run.last(),
                       "a filter finished during the scan comes right after its last name", where);
@@ -225,7 +228,7 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
                     ? FilterModel::Prefix.size()
                     : r.text.size() - FilterModel::Joiner.size() - run.last().size();
                 check(without <= FilterModel::Limit,
-                      "without its last name a filter finished during the scan is at most 32000", where);
+                      "without its last name a filter finished during the scan is at most the limit", where);
             }
             run.clear();
             break;

@@ -20,8 +20,11 @@
 //                NestedBuild (action byte modulo 4) with the same operands
 #pragma once
 
+#include "filter_model.h"
+
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,8 +38,9 @@ enum Opcode : std::uint8_t { AppendUnits, AppendLatin1, AppendNames, Clear, Buil
 enum Action : std::uint8_t { ActAppendLatin1, ActAppendNames, ActClear, ActNestedBuild, Actions };
 
 // The most units appended since the last clear: enough for five full
-// filters and a saturated tail, small enough to keep runs quick.
-inline constexpr qsizetype MaxUnits = 240000;
+// filters and a saturated tail (twelve names of five eighths of the limit),
+// small enough to keep runs quick.
+inline constexpr qsizetype MaxUnits = 8 * FilterModel::Limit;
 inline constexpr int MaxBuilds = 8;
 inline constexpr int MaxActions = 64;
 
@@ -81,7 +85,10 @@ inline Step names(Reader &In, int At = -1)
     const int fillLength = In.u16();
     const std::uint8_t fill = In.u8();
     const std::uint8_t flags = In.u8();
-    const int length = 4 + fillLength * ((flags & 32) ? 2 : 1);
+    // A fill of MaxUnits or more is all that is left after the cut at
+    // MaxUnits, whatever its length, so a longer one would only cost time.
+    const qsizetype length
+        = 4 + std::min<qsizetype>(qsizetype(fillLength) * ((flags & 32) ? 2 : 1), MaxUnits);
     static const QString separators[] = {u" "_s, u"\n"_s, u"\r"_s, u"\r\n"_s};
     const QChar unit = (flags & 16) ? QChar(char16_t(0xD800 + fill)) : QChar(char16_t(fill));
     const QString name = QString(length - 4, unit) + ((flags & 1) ? u".JPG"_s : u".jpg"_s);

@@ -4,6 +4,8 @@
 //
 //   tst_fuzz_filter_core DIR...          replays every file in each DIR
 //   tst_fuzz_filter_core --seeds DIR     writes the seed corpus into DIR
+//
+// tst_fuzz_filter_core_small does the same against the small-limit core.
 #include "fuzz_input.h"
 
 #include <QDir>

@@ -11,8 +11,15 @@
 
 namespace FilterModel {
 
+// The program's limits, unless this is a build against the small-limit core,
+// which hands its own down.
+#ifdef ZORVANE_CORE_LIMIT
+inline constexpr qsizetype ViewLimit = ZORVANE_CORE_LIMIT;
+inline constexpr qsizetype Limit = ZORVANE_CORE_LIMIT;
+#else
 inline constexpr qsizetype ViewLimit = 32000;
 inline constexpr qsizetype Limit = 32000;
+#endif
 inline constexpr int Slots = 5;
 inline const QString Prefix = QStringLiteral("Subject: ");
 inline const QString Joiner = QStringLiteral(" | ");
