@@ -9,8 +9,29 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// Without a display Qt prints its plugin messages and aborts with a core
+// dump; one line that says what is missing serves the user better.
+bool displayMissing()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#endif
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (displayMissing()) {
+        std::fputs("zorvane: no desktop to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     // A Wayland compositor or a taskbar finds the desktop entry and its icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVANE_APP_ID));
