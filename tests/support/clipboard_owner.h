@@ -17,7 +17,7 @@ public:
     ClipboardOwner &operator=(const ClipboardOwner &) = delete;
 
     // Puts the text of the file at Path, Repeat times over, on the clipboard;
-    // Mode and DelayMs make a faulty owner (see clipboard_helper.cpp).
+    // Mode and DelayMs make a faulty owner (see tools/clipboard_helper/clipboard_helper.cpp).
     bool start(const QString &Path, int Repeat = 1, const QString &Mode = QStringLiteral("serve"),
                int DelayMs = 0)
     {
@@ -44,7 +44,7 @@ public:
         }
     }
 
-    // What it printed after "ready", once stopped (see clipboard_helper.cpp).
+    // What it printed after "ready", once stopped (see tools/clipboard_helper/clipboard_helper.cpp).
     QString report()
     {
         stop();
