@@ -197,7 +197,7 @@ void frmAbout::followDesktop()
     scale = FittingScale(fixedTexts(), LargestScale(owner ? *owner : *this, ClientTwips));
     const TwipsScale twips(scale);
     PlaceAtScale(*this, ClientTwips, twips);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < Line1.size(); ++i)
         Line1[i]->setGeometry(pixels(Line1Rows[i], twips));
     // The grey line reaches down to the white one: a groove with no gap.
     QRect shadow = Line1[1]->geometry();

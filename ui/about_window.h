@@ -7,7 +7,8 @@
 
 #include <QDialog>
 
-#include <array>
+#include "control_array.h"
+
 #include <functional>
 
 class DesktopServices;
@@ -35,7 +36,7 @@ public:
     QLabel *lblTitle = nullptr;
     QLabel *lblVersion = nullptr;
     QLabel *lblDisclaimer = nullptr;
-    std::array<LineControl *, 2> Line1{};
+    ControlArray<LineControl, 2> Line1;
 
     void Form_Load();
     void cmdOK_Click();

@@ -41,11 +41,6 @@ QString copied(qint16 Index, bool NextHoldsText)
     return message;
 }
 
-QPlainTextEdit &copyArea(const std::array<QPlainTextEdit *, Main::CopySlots> &Areas, int Index)
-{
-    return *Areas.at(static_cast<std::size_t>(Index));
-}
-
 // One Generate run. Everything it keeps lives here, on the run's own
 // stack frame, so a nested Generate inside a pump is a run of its own.
 class GenerateSink final : public FilterSink
@@ -65,7 +60,7 @@ public:
 
     void FilterFinished(qint16 Slot, const QString &Filter) override
     {
-        TextBox::of(copyArea(window.txtOut, Slot)).setText(Filter);
+        TextBox::of(*window.txtOut[Slot]).setText(Filter);
     }
 
     void CapacityExceeded() override
@@ -159,8 +154,8 @@ void Main::cmdGenerate_Click()
 void Main::cmdCopy_Click(qint16 Index)
 {
     lblFeedback->setText(QString());
-    services.ClipboardSetText(TextBox::of(copyArea(txtOut, Index)).text());
-    setFeedback(copied(Index, Index < CopySlots - 1 && !copyArea(txtOut, Index + 1).document()->isEmpty()));
+    services.ClipboardSetText(TextBox::of(*txtOut[Index]).text());
+    setFeedback(copied(Index, Index < CopySlots - 1 && !txtOut[Index + 1]->document()->isEmpty()));
 }
 
 void Main::cmdClear_Click()

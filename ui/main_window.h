@@ -7,7 +7,8 @@
 #include <QColor>
 #include <QWidget>
 
-#include <array>
+#include "control_array.h"
+
 #include <functional>
 
 class DesktopServices;
@@ -36,12 +37,12 @@ public:
     QPushButton *cmdPaste = nullptr;
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdGenerate = nullptr;
-    std::array<QPushButton *, CopySlots> cmdCopy{};
+    ControlArray<QPushButton, CopySlots> cmdCopy;
     QPushButton *cmdAbout = nullptr;
     QPushButton *cmdExit = nullptr;
     QLabel *lblStatus = nullptr;
     QLabel *Label1 = nullptr;
-    std::array<QPlainTextEdit *, CopySlots> txtOut{};
+    ControlArray<QPlainTextEdit, CopySlots> txtOut;
     QLabel *lblFeedback = nullptr;
 
     void cmdPaste_Click();

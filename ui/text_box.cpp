@@ -47,7 +47,7 @@ public:
                 return false;
             if (i == 0 || isBreak(c) || isBreak(Text[i - 1].unicode()))
                 continue; // a line break ends the block: no pair across it
-            quint8 &known = pairs[Text[i - 1].unicode() * 128 + c];
+            quint8 &known = pairs[std::size_t{Text[i - 1].unicode()} * 128 + c];
             if (known == Unknown)
                 known = probe(Font, Text.sliced(i - 1, 2)) ? Same : Differs;
             if (known == Differs)

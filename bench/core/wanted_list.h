@@ -24,7 +24,7 @@ inline QString makeWantedList(qsizetype Units, unsigned Seed = 1)
             : kind < 92                 ? u".png"
             : kind < 96                 ? u".jpeg"
                                         : u"";
-        const qsizetype extSize = std::char_traits<char16_t>::length(ext);
+        const auto extSize = static_cast<qsizetype>(std::char_traits<char16_t>::length(ext));
         const qsizetype length = 5 + below(21);
         for (qsizetype i = 0; i < std::max<qsizetype>(1, length - extSize); ++i) {
             char16_t c = Stem[below(sizeof Stem / sizeof Stem[0] - 1)];

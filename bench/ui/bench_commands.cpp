@@ -90,7 +90,7 @@ QString wantedList(int Names)
 class GapWatch final : public QObject
 {
 public:
-    GapWatch(QLabel &Status, const std::array<QPlainTextEdit *, Main::CopySlots> &Areas) : status(Status)
+    GapWatch(QLabel &Status, const ControlArray<QPlainTextEdit, Main::CopySlots> &Areas) : status(Status)
     {
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
                 [this] { note(lastLook, longestLook, areaInLook); });
@@ -206,7 +206,7 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
         ui = std::min(ui, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
         timer.start();
         for (qsizetype slot = 0; slot < collected.filters.size(); ++slot)
-            TextBox::of(*Window.txtOut.at(static_cast<std::size_t>(slot))).setText(collected.filters[slot]);
+            TextBox::of(*Window.txtOut[static_cast<int>(slot)]).setText(collected.filters[slot]);
         QCoreApplication::processEvents();
         areas = std::min(areas, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
     }
@@ -301,7 +301,7 @@ qint64 residentBytes(const char *Field)
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith(Field))
-            return line.mid(qstrlen(Field)).trimmed().split(' ').first().toLongLong() * 1024;
+            return line.mid(static_cast<qsizetype>(qstrlen(Field))).trimmed().split(' ').first().toLongLong() * 1024;
     return -1;
 }
 

@@ -109,7 +109,7 @@ QImage drawn(const QString &Caption, const QFont &Font, int Flags)
     QPainter painter(&image);
     painter.setFont(Font);
     painter.setPen(Qt::black);
-    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop | Flags, Caption);
+    painter.drawText(image.rect(), int(Qt::AlignLeft | Qt::AlignTop) | Flags, Caption);
     return image;
 }
 

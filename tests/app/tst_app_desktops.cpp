@@ -835,8 +835,8 @@ void TestAppDesktops::texts_areWholeInsideTheirControls()
             const QRgb button = colour(s->probe, u"button");
             int inked = 0;
             for (int y = around.top(); y <= around.bottom(); ++y)
-                for (int x = around.left(); x <= around.right(); ++x)
-                    inked += difference(shot.pixel(x, y), faceOf(shot, m.box, y, button)) > InkTolerance;
+                for (int column = around.left(); column <= around.right(); ++column)
+                    inked += difference(shot.pixel(column, y), faceOf(shot, m.box, y, button)) > InkTolerance;
             const QJsonArray counts = ref[u"underlineInk"_s].toArray();
             const int without = counts[0].toInt(), with = counts[1].toInt();
             if (2 * inked < without + with)
@@ -990,11 +990,11 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     } else {
         for (const auto &[row, want] :
              {std::pair(greyRow, grey), std::pair(greyRow + 1, white), std::pair(greyRow + 2, white)}) {
-            for (int x = from; x <= to; ++x) {
-                if (s->about.pixel(x, row) != want) {
-                    problems << u"Line1 at %1,%2 is %3, expected %4 from x %5 to %6"_s.arg(x)
+            for (int column = from; column <= to; ++column) {
+                if (s->about.pixel(column, row) != want) {
+                    problems << u"Line1 at %1,%2 is %3, expected %4 from x %5 to %6"_s.arg(column)
                                     .arg(row)
-                                    .arg(rgb(s->about.pixel(x, row)), rgb(want))
+                                    .arg(rgb(s->about.pixel(column, row)), rgb(want))
                                     .arg(from)
                                     .arg(to);
                     break;

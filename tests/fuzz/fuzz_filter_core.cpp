@@ -360,20 +360,20 @@ void CheckingSink::after()
         if (a.at != index)
             continue;
         switch (a.kind) {
-        case FuzzInput::Step::Append:
+        case FuzzInput::Step::Kind::Append:
             ++Stats.actions;
             buffer.append(a);
             break;
-        case FuzzInput::Step::Clear:
+        case FuzzInput::Step::Kind::Clear:
             ++Stats.actions;
             buffer.clear();
             break;
-        case FuzzInput::Step::NestedBuild:
+        case FuzzInput::Step::Kind::NestedBuild:
             ++Stats.actions;
             if (depth == 0)
                 build(buffer, {}, depth + 1);
             break;
-        case FuzzInput::Step::Build:
+        case FuzzInput::Step::Kind::Build:
             break;
         }
     }
@@ -392,14 +392,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
             continue;
         }
         switch (s.kind) {
-        case FuzzInput::Step::Append:
+        case FuzzInput::Step::Kind::Append:
             buffer.append(s);
             break;
-        case FuzzInput::Step::Clear:
+        case FuzzInput::Step::Kind::Clear:
             buffer.clear();
             break;
-        case FuzzInput::Step::Build:
-        case FuzzInput::Step::NestedBuild:
+        case FuzzInput::Step::Kind::Build:
+        case FuzzInput::Step::Kind::NestedBuild:
             build(buffer, actions, 0);
             actions.clear();
             break;

@@ -46,7 +46,7 @@ inline constexpr int MaxActions = 64;
 
 struct Step
 {
-    enum Kind { Append, Clear, Build, NestedBuild } kind;
+    enum class Kind { Append, Clear, Build, NestedBuild } kind;
     QString text; // Append
     int at = -1; // for a sink's action: the report it follows
     bool outOfMemory = false; // Append: taking the new buffer's memory fails
@@ -99,7 +99,7 @@ inline Step names(Reader &In, int At = -1)
         if (i + 1 < count || !(flags & 8))
             text += separator;
     }
-    return {Step::Append, text, At, (flags & 128) != 0};
+    return {Step::Kind::Append, text, At, (flags & 128) != 0};
 }
 
 inline std::vector<Step> decode(const std::uint8_t *Data, std::size_t Size)
@@ -114,28 +114,28 @@ inline std::vector<Step> decode(const std::uint8_t *Data, std::size_t Size)
             QString text;
             for (int i = 0; i < n; ++i)
                 text.append(QChar(char16_t(in.u16())));
-            steps.push_back({Step::Append, text});
+            steps.push_back({Step::Kind::Append, text});
             break;
         }
         case AppendLatin1:
-            steps.push_back({Step::Append, latin1(in)});
+            steps.push_back({Step::Kind::Append, latin1(in)});
             break;
         case AppendNames:
             steps.push_back(names(in));
             break;
         case Clear:
-            steps.push_back({Step::Clear, {}});
+            steps.push_back({Step::Kind::Clear, {}});
             break;
         case Build:
             if (++builds < MaxBuilds)
-                steps.push_back({Step::Build, {}});
+                steps.push_back({Step::Kind::Build, {}});
             break;
         case OnReport: {
             const int at = in.u16();
-            Step action{Step::Clear, {}, at};
+            Step action{Step::Kind::Clear, {}, at};
             switch (in.u8() % Actions) {
             case ActAppendLatin1:
-                action = {Step::Append, latin1(in), at};
+                action = {Step::Kind::Append, latin1(in), at};
                 break;
             case ActAppendNames:
                 action = names(in, at);
@@ -143,7 +143,7 @@ inline std::vector<Step> decode(const std::uint8_t *Data, std::size_t Size)
             case ActClear:
                 break;
             case ActNestedBuild:
-                action.kind = Step::NestedBuild;
+                action.kind = Step::Kind::NestedBuild;
                 break;
             }
             if (++actions <= MaxActions)
@@ -152,7 +152,7 @@ inline std::vector<Step> decode(const std::uint8_t *Data, std::size_t Size)
         }
         }
     }
-    steps.push_back({Step::Build, {}});
+    steps.push_back({Step::Kind::Build, {}});
     return steps;
 }
 

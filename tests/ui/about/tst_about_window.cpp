@@ -137,7 +137,7 @@ void TestAboutWindow::cleanup()
 void TestAboutWindow::withAboutOpen(const std::function<void(frmAbout &)> &Act)
 {
     bool ran = false;
-    QTimer::singleShot(0, this, [this, &Act, &ran] {
+    QTimer::singleShot(0, this, [&Act, &ran] {
         auto *dialog = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
         QVERIFY2(dialog, "About opened no modal window");
         // Whatever the test does, the window closes in the end.
@@ -298,7 +298,7 @@ void TestAboutWindow::line1_drawsTheEtchedRule()
         const QList<LineControl *> lines = About.findChildren<LineControl *>(u"Line1"_s);
         QCOMPARE(lines.size(), 2);
         for (LineControl *l : lines)
-            QCOMPARE(l, About.Line1.at(size_t(l->property("Index").toInt())));
+            QCOMPARE(l, About.Line1[l->property("Index").toInt()]);
         // Line1(1): (90, 2445) to (5654, 2445), 1 pixel; Line1(0): (105, 2460) to (5654, 2460), 2 pixels.
         QCOMPARE(About.Line1[1]->geometry(), QRect(6, 163, 376 - 6 + 1, 1));
         QCOMPARE(About.Line1[1]->colour(), QColor(128, 128, 128));

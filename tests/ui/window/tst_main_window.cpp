@@ -137,12 +137,12 @@ QWidget *TestMainWindow::member(const QString &Name, int Index) const
     if (Name == u"cmdPaste") return m.cmdPaste;
     if (Name == u"cmdClear") return m.cmdClear;
     if (Name == u"cmdGenerate") return m.cmdGenerate;
-    if (Name == u"cmdCopy") return m.cmdCopy.at(size_t(Index));
+    if (Name == u"cmdCopy") return m.cmdCopy[Index];
     if (Name == u"cmdAbout") return m.cmdAbout;
     if (Name == u"cmdExit") return m.cmdExit;
     if (Name == u"lblStatus") return m.lblStatus;
     if (Name == u"Label1") return m.Label1;
-    if (Name == u"txtOut") return m.txtOut.at(size_t(Index));
+    if (Name == u"txtOut") return m.txtOut[Index];
     if (Name == u"lblFeedback") return m.lblFeedback;
     return nullptr;
 }
