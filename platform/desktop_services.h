@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class QWidget;
+class QDialog;
 
 struct AppVersionNumbers
 {
@@ -35,8 +35,8 @@ public:
     // Handles pending window events until none is left.
     virtual void PumpEvents() = 0;
     // Shows Window (a dialog) modally with no owner; returns once CloseWindow unloads it.
-    virtual void ShowModal(QWidget &Window) = 0;
-    virtual void CloseWindow(QWidget &Window) = 0;
+    virtual void ShowModal(QDialog &Window) = 0;
+    virtual void CloseWindow(QDialog &Window) = 0;
     // Ends the program: the event loop returns and the toolkit shuts down
     // in order. Throws ProgramEnding, so nothing after the call runs.
     [[noreturn]] virtual void EndProgram() = 0;

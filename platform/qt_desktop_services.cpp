@@ -81,22 +81,16 @@ void QtDesktopServices::PumpEvents()
     throwIfEnding();
 }
 
-void QtDesktopServices::ShowModal(QWidget &Window)
+void QtDesktopServices::ShowModal(QDialog &Window)
 {
     throwIfEnding();
-    auto *dialog = qobject_cast<QDialog *>(&Window);
-    if (!dialog)
-        throw std::logic_error("Only a dialog can be shown modally");
-    dialog->exec();
+    Window.exec();
     throwIfEnding();
 }
 
-void QtDesktopServices::CloseWindow(QWidget &Window)
+void QtDesktopServices::CloseWindow(QDialog &Window)
 {
-    auto *dialog = qobject_cast<QDialog *>(&Window);
-    if (!dialog)
-        throw std::logic_error("Only a dialog can be closed from its modal showing");
-    dialog->done(QDialog::Accepted);
+    Window.done(QDialog::Accepted);
 }
 
 void QtDesktopServices::EndProgram()

@@ -24,8 +24,8 @@ public:
     void ClipboardSetText(const QString &Text) override;
     void ShowMessage(const QString &Text) override;
     void PumpEvents() override;
-    void ShowModal(QWidget &Window) override;
-    void CloseWindow(QWidget &Window) override;
+    void ShowModal(QDialog &Window) override;
+    void CloseWindow(QDialog &Window) override;
     [[noreturn]] void EndProgram() override;
     bool IsEnding() const override;
     QString AppTitle() override;

@@ -3,6 +3,7 @@
 #include "about_window.h"
 
 #include "desktop_services.h"
+#include "handler_guard.h"
 #include "registry_reader.h"
 
 using namespace Qt::StringLiterals;
@@ -30,13 +31,16 @@ QString fromAnsi(const std::string &Bytes)
 
 void frmAbout::StartSysInfo()
 {
-    try {
+    bool launched = false;
+    // Every failure of the launch ends in the one message below.
+    StretchFailed([&] {
         const qint32 root = Reg::LocalMachine;
         QString path;
         QString key = ToolKey, value = ToolValue;
         if (GetKeyValue(root, key, value, path)) {
             // The tool's own full path: launched as it stands, with no file test.
             services.LaunchProgram(path);
+            launched = true;
             return;
         }
         key = FolderKey;
@@ -44,14 +48,11 @@ void frmAbout::StartSysInfo()
         if (GetKeyValue(root, key, value, path) && services.FileExists(path + ToolFile)) {
             path += ToolFile;
             services.LaunchProgram(path);
-            return;
+            launched = true;
         }
-    } catch (const ProgramEnding &) {
-        throw;
-    } catch (...) {
-        // Every failure of the launch ends in the one message below.
-    }
-    services.ShowMessage(Unavailable);
+    });
+    if (!launched)
+        services.ShowMessage(Unavailable);
 }
 
 bool frmAbout::GetKeyValue(const qint32 &KeyRoot, QString &KeyName, QString &SubKeyRef, QString &KeyVal)

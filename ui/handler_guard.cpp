@@ -20,6 +20,18 @@ void report(DesktopServices &Services, const QString &Text)
 
 } // namespace
 
+bool StretchFailed(const std::function<void()> &Stretch)
+{
+    try {
+        Stretch();
+        return false;
+    } catch (const ProgramEnding &) {
+        throw;
+    } catch (...) {
+        return true;
+    }
+}
+
 void RunGuarded(DesktopServices &Services, const std::function<void()> &Handler)
 {
     // A click queued behind Exit or a close still arrives in the same pass

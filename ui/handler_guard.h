@@ -9,3 +9,8 @@
 class DesktopServices;
 
 void RunGuarded(DesktopServices &Services, const std::function<void()> &Handler);
+
+// Runs one guarded stretch inside a handler (Paste's, System Info's): true
+// when anything in it failed. The program's end is no failure of the
+// stretch: it goes on out to the handler's guard.
+bool StretchFailed(const std::function<void()> &Stretch);

@@ -1,19 +1,22 @@
-// The commands behind Paste, Generate, Copy 1 to Copy 5, Clear and About.
+// The commands behind Paste, Generate, Copy 1 to Copy 5, Clear, Exit (and a
+// close, which ends the program as Exit does) and About.
 #include "main_window.h"
 
 #include "about_window.h"
 #include "desktop_services.h"
 #include "filter_builder.h"
+#include "handler_guard.h"
 #include "module1.h"
 #include "status_throttle.h"
 #include "text_box.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 
 #include <limits>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -81,24 +84,6 @@ private:
     bool capacityReported = false;
 };
 
-// Makes a run's status line the one that handlers flush on entry, and puts
-// the outer run's back when this run ends, also by an exception.
-class ActiveStatus
-{
-public:
-    ActiveStatus(StatusThrottle *&Slot, StatusThrottle &Status)
-        : slot(Slot), previous(std::exchange(Slot, &Status))
-    {
-    }
-    ~ActiveStatus() { slot = previous; }
-    ActiveStatus(const ActiveStatus &) = delete;
-    ActiveStatus &operator=(const ActiveStatus &) = delete;
-
-private:
-    StatusThrottle *&slot;
-    StatusThrottle *previous;
-};
-
 } // namespace
 
 void Main::enterHandler()
@@ -112,18 +97,13 @@ void Main::enterHandler()
 void Main::cmdPaste_Click()
 {
     lblFeedback->setText(QString());
-    bool failed = false;
-    try {
+    const bool failed = StretchFailed([this] {
         // The clipboard's text is dropped as soon as it is in the buffer.
         pasted.AppendPastedText(services.ClipboardGetText());
         TextBox::of(*txtIn).setText(pasted.GetPastedView());
         lblStatus->setText(pasted.IsPastedTruncated() ? PastedTruncated : QString());
-    } catch (const ProgramEnding &) {
-        throw;
-    } catch (...) {
-        failed = true;
-    }
-    // Shown outside the catch block: the failure is over once the box is up.
+    });
+    // Shown once the failure is over: nothing of it is still being handled.
     if (failed) {
         services.ShowMessage(PasteFailed);
         return;
@@ -136,7 +116,9 @@ void Main::cmdGenerate_Click()
 {
     lblFeedback->setText(QString());
     StatusThrottle status(*lblStatus);
-    const ActiveStatus active(scanStatus, status);
+    // This run's status line is the one handlers flush on entry until the
+    // run ends, also by an exception; then the outer run's again.
+    const QScopedValueRollback<StatusThrottle *> active(scanStatus, &status);
     GenerateSink sink(*this, services, status);
     qint32 located = 0;
     try {
@@ -166,6 +148,19 @@ void Main::cmdClear_Click()
     pasted.ClearPastedText();
     txtIn->setFocus(Qt::OtherFocusReason);
     setFeedback(NextPaste);
+}
+
+void Main::cmdExit_Click()
+{
+    services.EndProgram();
+}
+
+void Main::closeEvent(QCloseEvent *Event)
+{
+    // Closing the window ends the program, also while Generate is pumping
+    // events: its next pump sees the end and the scan stops.
+    Event->accept();
+    runHandler([this] { services.EndProgram(); });
 }
 
 void Main::cmdAbout_Click()

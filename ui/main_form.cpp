@@ -12,7 +12,6 @@
 #include "text_fit.h"
 #include "twips.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -244,11 +243,6 @@ void Main::changeEvent(QEvent *Event)
         followDesktop();
 }
 
-void Main::cmdExit_Click()
-{
-    services.EndProgram();
-}
-
 // Before the window is shown its frame is not known, so the client area is
 // centred; once a window manager has framed it, the frame is centred instead.
 void Main::centreOnScreen()
@@ -269,12 +263,4 @@ void Main::moveEvent(QMoveEvent *Event)
         return;
     frameCentred = true;
     centreOnScreen();
-}
-
-void Main::closeEvent(QCloseEvent *Event)
-{
-    // Closing the window ends the program, also while Generate is pumping
-    // events: its next pump sees the end and the scan stops.
-    Event->accept();
-    runHandler([this] { services.EndProgram(); });
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "control_array.h"
+#include "filter_builder.h"
 
 #include <functional>
 
@@ -26,7 +27,8 @@ class Main : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int CopySlots = 5;
+    // One copy area and one Copy button for each of the builder's slots.
+    static constexpr int CopySlots = FilterSlots;
 
     // Without a registry of its own the About window reads SystemRegistry().
     Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent = nullptr);

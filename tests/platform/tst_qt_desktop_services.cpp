@@ -44,7 +44,6 @@ private Q_SLOTS:
     void appIdentity_comesFromTheBuild();
     void showMessage_isModalWithOneOkNoIconAndTheTitle();
     void showModal_returnsWhenCloseWindowUnloadsTheDialog();
-    void modalCalls_refuseAWindowThatIsNoDialog();
     void pumpEvents_handlesPendingEvents();
     void pumpEvents_looksAtMostOncePerInterval();
     void clipboard_readsBackWhatWasPut_data();
@@ -107,13 +106,6 @@ void TestQtDesktopServices::showModal_returnsWhenCloseWindowUnloadsTheDialog()
     services.ShowModal(dialog);
     QVERIFY(shownModally);
     QVERIFY(!dialog.isVisible());
-}
-
-void TestQtDesktopServices::modalCalls_refuseAWindowThatIsNoDialog()
-{
-    QWidget window;
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, services.ShowModal(window));
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, services.CloseWindow(window));
 }
 
 void TestQtDesktopServices::pumpEvents_handlesPendingEvents()

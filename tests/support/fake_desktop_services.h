@@ -56,8 +56,8 @@ public:
             onPump();
         throwIfEnding();
     }
-    void ShowModal(QWidget &) override { throwIfEnding(); }
-    void CloseWindow(QWidget &) override {}
+    void ShowModal(QDialog &) override { throwIfEnding(); }
+    void CloseWindow(QDialog &) override {}
     [[noreturn]] void EndProgram() override
     {
         ending = true;

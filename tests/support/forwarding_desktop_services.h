@@ -13,8 +13,8 @@ public:
     void ClipboardSetText(const QString &Text) override { real.ClipboardSetText(Text); }
     void ShowMessage(const QString &Text) override { real.ShowMessage(Text); }
     void PumpEvents() override { real.PumpEvents(); }
-    void ShowModal(QWidget &Window) override { real.ShowModal(Window); }
-    void CloseWindow(QWidget &Window) override { real.CloseWindow(Window); }
+    void ShowModal(QDialog &Window) override { real.ShowModal(Window); }
+    void CloseWindow(QDialog &Window) override { real.CloseWindow(Window); }
     [[noreturn]] void EndProgram() override
     {
         real.EndProgram();

@@ -42,8 +42,8 @@ public:
     // What the window showed at the moment it became visible, per opening.
     QStringList shown;
 
-    void ShowModal(QWidget &Window) override { static_cast<QDialog &>(Window).exec(); }
-    void CloseWindow(QWidget &Window) override { static_cast<QDialog &>(Window).done(QDialog::Accepted); }
+    void ShowModal(QDialog &Window) override { Window.exec(); }
+    void CloseWindow(QDialog &Window) override { Window.done(QDialog::Accepted); }
     QString AppTitle() override { return title; }
     AppVersionNumbers AppVersion() override { return version; }
 };

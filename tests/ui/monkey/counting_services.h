@@ -53,7 +53,7 @@ public:
         maxPumpDepth = std::max(maxPumpDepth, pumpDepth);
         real.PumpEvents();
     }
-    void ShowModal(QWidget &Window) override
+    void ShowModal(QDialog &Window) override
     {
         ++modalShows;
         const Depth d(modalDepth);
