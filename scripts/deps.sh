@@ -17,7 +17,6 @@ packages=(
     qt6ct                         # KDE-like font and colour scheme settings
     xclip mawk                    # the benchmark's shell one-liner that does the whole job
     clang-14 libclang-rt-14-dev libfuzzer-14-dev  # the filter core fuzzer (scripts/fuzz)
-    zlib1g-dev                    # the icon generator writes PNGs
     dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
     desktop-file-utils appstream  # desktop entry and metainfo validators
     binutils-mingw-w64-x86-64     # windres: the tests compile the Windows resource scripts

@@ -11,7 +11,8 @@
 //   make_icon OUTPUT_DIR
 //
 // The files in this folder are its output; a test checks they still match.
-#include <zlib.h>
+#include <QImage>
+#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -306,52 +307,14 @@ void writeIco(const std::vector<Image> &Images, const std::string &Path)
                                                 static_cast<std::streamsize>(out.size()));
 }
 
-void putBig32(std::vector<std::uint8_t> &B, std::uint32_t V)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        B.push_back(static_cast<std::uint8_t>((V >> shift) & 0xFF));
-}
-
-void pngChunk(std::vector<std::uint8_t> &Out, const char *Type, const std::vector<std::uint8_t> &Data)
-{
-    putBig32(Out, static_cast<std::uint32_t>(Data.size()));
-    const size_t start = Out.size();
-    Out.insert(Out.end(), Type, Type + 4);
-    Out.insert(Out.end(), Data.begin(), Data.end());
-    const auto crc = crc32(0, Out.data() + start, static_cast<uInt>(Out.size() - start));
-    putBig32(Out, static_cast<std::uint32_t>(crc));
-}
-
-// An 8-bit RGBA PNG, no ancillary chunks, so the bytes depend on the pixels only.
+// An 8-bit RGBA PNG; the test compares its pixels, not its bytes.
 bool writePng(const SmoothImage &Img, const std::string &Path)
 {
-    std::vector<std::uint8_t> raw;
-    for (int y = 0; y < Img.size; ++y) {
-        raw.push_back(0); // no filter
-        for (int x = 0; x < Img.size; ++x) {
-            const std::uint32_t p = Img.pixels[static_cast<size_t>(y * Img.size + x)];
-            for (int shift : {16, 8, 0, 24})
-                raw.push_back(static_cast<std::uint8_t>((p >> shift) & 0xFF));
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION)
-        != Z_OK)
-        return false;
-    packed.resize(packedSize);
-
-    std::vector<std::uint8_t> header;
-    putBig32(header, static_cast<std::uint32_t>(Img.size));
-    putBig32(header, static_cast<std::uint32_t>(Img.size));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter choice, no interlace
-    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    pngChunk(out, "IHDR", header);
-    pngChunk(out, "IDAT", packed);
-    pngChunk(out, "IEND", {});
-    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char *>(out.data()),
-                                                static_cast<std::streamsize>(out.size()));
-    return true;
+    QImage image(Img.size, Img.size, QImage::Format_ARGB32);
+    for (int y = 0; y < Img.size; ++y)
+        for (int x = 0; x < Img.size; ++x)
+            image.setPixel(x, y, Img.pixels[static_cast<size_t>(y * Img.size + x)]);
+    return image.save(QString::fromStdString(Path), "PNG");
 }
 
 } // namespace

@@ -115,7 +115,7 @@ void TestProgramIcon::ico_imagesEqualTheEmbeddedXpms()
     QCOMPARE(fromIco, fromXpm);
 }
 
-// Compared by their pixels: the bytes are zlib's to choose.
+// Compared by their pixels: the bytes are the PNG writer's to choose.
 void TestProgramIcon::themePngs_matchTheGenerator()
 {
     QTemporaryDir out;
