@@ -1,27 +1,41 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests use,
 # only those that are missing: apt-get as root, through sudo otherwise.
+#   scripts/deps.sh [run|test]
 set -euo pipefail
+
+# The group: run (build and start the program) or test (everything the
+# tests, benchmarks, fuzzer and package check use; the default).
+group=${1:-test}
+case "$group" in
+    run | test) ;;
+    *) echo "usage: scripts/deps.sh [run|test]" >&2; exit 2 ;;
+esac
 
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev libgl-dev        # Qt 6 Widgets and its OpenGL headers
-    libbenchmark-dev              # benchmarks
-    xvfb xauth x11-utils xdotool  # tests that need a real X server
-    libxcb1-dev                   # who owns the clipboard; tests, benchmark and screenshot look at windows
-    g++-mingw-w64-x86-64 wine64   # the Windows registry reader, cross-compiled and run under Wine
-    openbox                       # program test under a reparenting window manager
-    fonts-dejavu-core             # default font with Arabic and Hebrew: shaping and label tests
-    fonts-noto-core fonts-cantarell  # KDE's and GNOME's default fonts: the windows at desktop fonts
-    qt6-gtk-platformtheme xsettingsd gnome-themes-extra  # GNOME's settings through XSETTINGS, Adwaita-dark
-    qt6ct                         # KDE-like font and colour scheme settings
-    xclip mawk                    # the benchmark's shell one-liner that does the whole job
-    clang-14 libclang-rt-14-dev libfuzzer-14-dev  # the filter core fuzzer (scripts/fuzz)
-    dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
-    desktop-file-utils appstream  # desktop entry and metainfo validators
-    binutils-mingw-w64-x86-64     # windres: the tests compile the Windows resource scripts
-    qt6-wayland sway wl-clipboard wtype  # the Wayland test: Qt's plugin, a headless compositor, clipboard, keys
+    libxcb1-dev                   # who owns the clipboard; the X tools look at windows
+    qt6-wayland                   # Qt's plugin for Wayland desktops
+    fonts-dejavu-core             # a font, also on a bare machine
 )
+if [ "$group" = test ]; then
+    packages+=(
+        libbenchmark-dev              # benchmarks
+        xvfb xauth x11-utils xdotool  # tests that need a real X server
+        g++-mingw-w64-x86-64 wine64   # the Windows registry reader, cross-compiled and run under Wine
+        openbox                       # program test under a reparenting window manager
+        fonts-noto-core fonts-cantarell  # KDE's and GNOME's default fonts: the windows at desktop fonts
+        qt6-gtk-platformtheme xsettingsd gnome-themes-extra  # GNOME's settings through XSETTINGS, Adwaita-dark
+        qt6ct                         # KDE-like font and colour scheme settings
+        xclip mawk                    # the benchmark's shell one-liner that does the whole job
+        clang-14 libclang-rt-14-dev libfuzzer-14-dev  # the filter core fuzzer (scripts/fuzz)
+        dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
+        desktop-file-utils appstream  # desktop entry and metainfo validators
+        binutils-mingw-w64-x86-64     # windres: the tests compile the Windows resource scripts
+        sway wl-clipboard wtype       # the Wayland test: a headless compositor, clipboard, keys
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
