@@ -42,8 +42,15 @@ public:
     // What the window showed at the moment it became visible, per opening.
     QStringList shown;
 
+    // How often the window was closed through cmdOK_Click, whichever way.
+    int closes = 0;
+
     void ShowModal(QDialog &Window) override { Window.exec(); }
-    void CloseWindow(QDialog &Window) override { Window.done(QDialog::Accepted); }
+    void CloseWindow(QDialog &Window) override
+    {
+        ++closes;
+        Window.done(QDialog::Accepted);
+    }
     QString AppTitle() override { return title; }
     AppVersionNumbers AppVersion() override { return version; }
 };
@@ -503,6 +510,8 @@ void TestAboutWindow::close_byKeyOrButtonLeavesMainAsItWas()
         QTRY_VERIFY(!About.isVisible());
     });
     QCOMPARE(texts(), before);
+    // Every way of closing runs cmdOK_Click, and so CloseWindow, once.
+    QCOMPARE(services->closes, 1);
     QVERIFY(services->messages.isEmpty());
     QVERIFY(keys->calls.isEmpty());
     QVERIFY(!services->ending);

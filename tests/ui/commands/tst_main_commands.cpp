@@ -107,6 +107,8 @@ private Q_SLOTS:
     void generate_data();
     void generate();
     void generate_overCapacity_showsOneMessagePerRun();
+    void generateFailure_leavesTheNameLocatedLastOnShow_data();
+    void generateFailure_leavesTheNameLocatedLastOnShow();
     void copy_data();
     void copy();
     void copyFailure_isShownAndTheProgramGoesOn();
@@ -335,6 +337,36 @@ void MainCommandsTest::generate_overCapacity_showsOneMessagePerRun()
     for (int slot = 0; slot < Main::CopySlots; ++slot)
         QCOMPARE(f.window.txtOut[slot]->toPlainText(), filterOf(names.mid(slot * 32, 32)));
     QCOMPARE(f.window.lblFeedback->text(), AfterGenerate);
+}
+
+void MainCommandsTest::generateFailure_leavesTheNameLocatedLastOnShow_data()
+{
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::newRow("a pump that throws") << false;
+    QTest::newRow("out of memory in a pump") << true;
+}
+
+void MainCommandsTest::generateFailure_leavesTheNameLocatedLastOnShow()
+{
+    QFETCH(bool, outOfMemory);
+    Fixture f;
+    f.pasted.AppendPastedText(u"a.jpg b.jpg c.jpg d.jpg "_s);
+    // The status line has taken a.jpg and holds b.jpg and c.jpg back for the
+    // next frame when the scan fails at c.jpg.
+    f.services.onPump = [&] {
+        if (f.services.pumps == 3) {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw std::runtime_error("the pump failed");
+        }
+    };
+
+    f.window.cmdGenerate->click();
+
+    QCOMPARE(f.window.lblStatus->text(), u"Located:c.jpg"_s);
+    QCOMPARE(f.services.messages, QStringList{outOfMemory ? u"Out of memory"_s : u"the pump failed"_s});
+    QCOMPARE(f.window.lblFeedback->text(), QString());
+    QCOMPARE(f.areas(), QStringList(5, QString()));
 }
 
 void MainCommandsTest::copy_data()
