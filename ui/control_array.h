@@ -5,8 +5,7 @@
 #include <array>
 #include <cstddef>
 
-template <typename Control, int Count>
-class ControlArray
+template <typename Control, int Count> class ControlArray
 {
 public:
     static constexpr int size() { return Count; }
