@@ -1,8 +1,8 @@
-#include "app_identity.h"
-#include "main_window.h"
-#include "module1.h"
-#include "qt_desktop_services.h"
-#include "registry.h"
+#include "platform/app_identity.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
+#include "platform/qt_desktop_services.h"
+#include "ui/about/registry.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "filter_builder.h"
+#include "core/filter_builder.h"
 
-#include "text_scan.h"
+#include "core/text_scan.h"
 
 #include <algorithm>
 

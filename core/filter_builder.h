@@ -5,7 +5,7 @@
 // located name, finished filter and full-capacity point through FilterSink.
 #pragma once
 
-#include "core_limit.h"
+#include "core/core_limit.h"
 
 #include <QString>
 #include <QStringView>

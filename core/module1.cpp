@@ -1,6 +1,6 @@
-#include "module1.h"
+#include "core/module1.h"
 
-#include "text_scan.h"
+#include "core/text_scan.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // scans a snapshot of it.
 #pragma once
 
-#include "core_limit.h"
+#include "core/core_limit.h"
 
 #include <QString>
 #include <QStringView>

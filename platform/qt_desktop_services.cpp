@@ -1,8 +1,8 @@
-#include "qt_desktop_services.h"
+#include "platform/qt_desktop_services.h"
 
-#include "app_identity.h"
-#include "file_attributes.h"
-#include "selection_owner.h"
+#include "platform/app_identity.h"
+#include "platform/file_attributes.h"
+#include "platform/selection_owner.h"
 
 #include <QApplication>
 #include <QClipboard>

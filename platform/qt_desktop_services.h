@@ -2,7 +2,7 @@
 // event loop and process launch.
 #pragma once
 
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,4 @@
-#include "selection_owner.h"
+#include "platform/selection_owner.h"
 
 bool AnotherClientOwnsClipboard()
 {

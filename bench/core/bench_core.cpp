@@ -2,10 +2,10 @@
 // UTF-16, next to what the machine gives for the same bytes: memchr reading
 // them once, memcpy into a fresh buffer reading and writing them once, and a
 // plain loop looking at one character at a time.
-#include "filter_builder.h"
+#include "core/filter_builder.h"
 #include "malloc_counter.h"
-#include "module1.h"
-#include "text_scan.h"
+#include "core/module1.h"
+#include "core/text_scan.h"
 #include "wanted_list.h"
 
 #include <benchmark/benchmark.h>

@@ -3,13 +3,13 @@
 // BuildFilters alone on the same text, and the time of a Paste of a 20 MB
 // text put on the clipboard by another process.
 #include "clipboard_owner.h"
-#include "filter_builder.h"
-#include "main_window.h"
-#include "module1.h"
+#include "core/filter_builder.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 #include "recording_desktop_services.h"
-#include "text_box.h"
+#include "ui/controls/text_box.h"
 
-#include "about_window.h"
+#include "ui/about/about_window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

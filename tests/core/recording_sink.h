@@ -2,7 +2,7 @@
 // BuildFilters compares as one QStringList.
 #pragma once
 
-#include "filter_builder.h"
+#include "core/filter_builder.h"
 
 #include <QStringList>
 

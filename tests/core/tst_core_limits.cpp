@@ -2,8 +2,8 @@
 // must have 32000, the small-limit build for the fuzzer 64. EXPECTED_LIMIT
 // comes from the test's build; the checks look at the headers' constants and
 // at what the compiled library does on either side of the limit.
-#include "filter_builder.h"
-#include "module1.h"
+#include "core/filter_builder.h"
+#include "core/module1.h"
 #include "recording_sink.h"
 
 #include <QTest>

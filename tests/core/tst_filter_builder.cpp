@@ -1,5 +1,5 @@
-#include "filter_builder.h"
-#include "module1.h"
+#include "core/filter_builder.h"
+#include "core/module1.h"
 #include "recording_sink.h"
 
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "text_scan.h"
+#include "core/text_scan.h"
 
 #include <QList>
 #include <QRandomGenerator>

@@ -5,11 +5,11 @@
 // the reports, also one by one as properties of their own; the vector and
 // scalar inner loops the CPU does not pick are held against the model too.
 // A broken promise prints what differs and aborts.
-#include "filter_builder.h"
+#include "core/filter_builder.h"
 #include "filter_model.h"
 #include "fuzz_input.h"
-#include "module1.h"
-#include "text_scan.h"
+#include "core/module1.h"
+#include "core/text_scan.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 // EndProgram from inside a handler: the event loop returns normally and
 // nothing of the program's may open a window or pump on the way out.
-#include "qt_desktop_services.h"
+#include "platform/qt_desktop_services.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
 // QtDesktopServices against the real toolkit and file system.
-#include "qt_desktop_services.h"
+#include "platform/qt_desktop_services.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,7 +5,7 @@
 // where a person's Paste never does.
 #pragma once
 
-#include "selection_owner.h"
+#include "platform/selection_owner.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

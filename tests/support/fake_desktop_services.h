@@ -3,7 +3,7 @@
 // message box, where a user would click.
 #pragma once
 
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 #include <QStringList>
 

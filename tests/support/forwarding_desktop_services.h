@@ -2,7 +2,7 @@
 // from it and overrides only the calls it records or changes.
 #pragma once
 
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 class ForwardingDesktopServices : public DesktopServices
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "forwarding_desktop_services.h"
-#include "qt_desktop_services.h"
+#include "platform/qt_desktop_services.h"
 
 #include <QStringList>
 

@@ -3,12 +3,12 @@
 // rule and the icon as painted, the labels' text fitting its boxes, the
 // texts Form_Load writes at every opening, the keys that close it, System
 // Info leaving it open, and About pressed from inside Generate's pump.
-#include "about_window.h"
+#include "ui/about/about_window.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
-#include "line_control.h"
-#include "main_window.h"
-#include "module1.h"
+#include "ui/controls/line_control.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,12 +4,12 @@
 // edges and no further, the etched rule's two lines at twice their width,
 // the wrapped texts inside their boxes at the doubled font, and the icon
 // drawn from its 64-pixel image rather than the 32-pixel one blown up.
-#include "about_window.h"
+#include "ui/about/about_window.h"
 #include "device_picture.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
-#include "main_window.h"
-#include "module1.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 #include "xprobe.h"
 
 #include <QApplication>

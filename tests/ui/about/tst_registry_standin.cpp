@@ -2,9 +2,9 @@
 // the desktop's own system-information program when PATH holds one, and
 // says it is unavailable when it does not. The programs here are small
 // scripts that record their start; launches and file tests are real.
-#include "about_window.h"
+#include "ui/about/about_window.h"
 #include "recording_desktop_services.h"
-#include "registry.h"
+#include "ui/about/registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // System Info against registry tables in memory: which keys are opened
 // with which access, which values read, which handles closed, which paths
 // tested and launched, and the one message.
-#include "about_window.h"
+#include "ui/about/about_window.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
 

@@ -3,8 +3,8 @@
 // filter back. Also Paste running out of address space for real, in a child
 // process with a lowered limit.
 #include "clipboard_owner.h"
-#include "main_window.h"
-#include "module1.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 #include "recording_desktop_services.h"
 
 #include <QApplication>

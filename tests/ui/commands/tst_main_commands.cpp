@@ -2,9 +2,9 @@
 // desktop services: texts, focus and colours, Paste's guard, and commands
 // run from inside Generate's event pump.
 #include "fake_desktop_services.h"
-#include "main_window.h"
-#include "module1.h"
-#include "status_throttle.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
+#include "ui/main/status_throttle.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -4,8 +4,8 @@
 // time-out, must tell an unreadable clipboard from an empty one, must leave
 // the buffer whole, and the next ordinary Paste must work.
 #include "clipboard_owner.h"
-#include "main_window.h"
-#include "module1.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 #include "recording_desktop_services.h"
 
 #include <QApplication>

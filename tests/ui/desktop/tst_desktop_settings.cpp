@@ -3,12 +3,12 @@
 // moves; a larger font grows each window by one scale, just enough for
 // every fixed text to keep its room; a dark palette keeps every text
 // readable; and a change while the windows are up takes effect at once.
-#include "about_window.h"
+#include "ui/about/about_window.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
-#include "line_control.h"
-#include "main_window.h"
-#include "module1.h"
+#include "ui/controls/line_control.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 
 #include <QApplication>
 #include <QFontInfo>

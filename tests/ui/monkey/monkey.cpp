@@ -3,8 +3,8 @@
 
 #include "clipboard_feeder.h"
 #include "counting_services.h"
-#include "main_window.h"
-#include "module1.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 #include "monkey_texts.h"
 #include "watchdog.h"
 

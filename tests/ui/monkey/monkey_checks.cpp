@@ -5,9 +5,9 @@
 #include "clipboard_feeder.h"
 #include "counting_services.h"
 #include "filter_model.h"
-#include "main_window.h"
-#include "module1.h"
-#include "text_box.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
+#include "ui/controls/text_box.h"
 #include "watchdog.h"
 
 #include <QCoreApplication>

@@ -14,11 +14,11 @@
 // in a scan also depends on the machine's speed.
 #include "clipboard_feeder.h"
 #include "counting_services.h"
-#include "main_window.h"
-#include "module1.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 #include "monkey.h"
-#include "qt_desktop_services.h"
-#include "registry.h"
+#include "platform/qt_desktop_services.h"
+#include "ui/about/registry.h"
 #include "watchdog.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // A close from the title bar in the middle of a Generate scan, with the
 // real desktop services: the scan stops at its next pump, the capacity
 // message that was still to come never opens, and the event loop returns.
-#include "main_window.h"
-#include "module1.h"
-#include "qt_desktop_services.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
+#include "platform/qt_desktop_services.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // RunGuarded: nothing a handler throws reaches the event loop. The end of
 // the program passes silently; any other failure is shown once.
 #include "fake_desktop_services.h"
-#include "handler_guard.h"
+#include "ui/controls/handler_guard.h"
 
 #include <QTest>
 

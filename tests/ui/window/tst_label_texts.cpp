@@ -2,9 +2,9 @@
 // laid out in its label as the label draws it, at the default font under a
 // real X server at 96 dpi, fits inside the label: the user reads it whole.
 #include "fake_desktop_services.h"
-#include "main_window.h"
-#include "module1.h"
-#include "status_throttle.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
+#include "ui/main/status_throttle.h"
 
 #include <QApplication>
 #include <QLabel>

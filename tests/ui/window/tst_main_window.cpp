@@ -1,8 +1,8 @@
 // The window Main as built from its control table: controls, window
 // properties, tab order and keyboard roles. Commands run against a fake.
 #include "fake_desktop_services.h"
-#include "main_window.h"
-#include "module1.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

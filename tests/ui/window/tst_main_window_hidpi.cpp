@@ -4,8 +4,8 @@
 // doubled edges and no further, captions fit their boxes at the doubled
 // font, and the window icon comes from the larger images, not blown up.
 #include "fake_desktop_services.h"
-#include "main_window.h"
-#include "module1.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
 #include "device_picture.h"
 #include "xprobe.h"
 

@@ -2,9 +2,9 @@
 // with the real desktop services: a Copy 1 click queued behind it in the same
 // pass of the event loop does not write the clipboard, and a Generate scan
 // stops in the pump in which the end began, without handling one more name.
-#include "main_window.h"
-#include "module1.h"
-#include "qt_desktop_services.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
+#include "platform/qt_desktop_services.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "desktop_colours.h"
+#include "ui/controls/desktop_colours.h"
 
 #include <QPalette>
 

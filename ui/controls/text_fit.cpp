@@ -1,6 +1,6 @@
-#include "text_fit.h"
+#include "ui/controls/text_fit.h"
 
-#include "twips.h"
+#include "ui/controls/twips.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The system-information launcher behind System Info: two registry
 // look-ups for the tool, then a launch or the one message.
-#include "about_window.h"
+#include "ui/about/about_window.h"
 
-#include "desktop_services.h"
-#include "handler_guard.h"
-#include "registry_reader.h"
+#include "platform/desktop_services.h"
+#include "ui/controls/handler_guard.h"
+#include "ui/about/registry_reader.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "status_throttle.h"
+#include "ui/main/status_throttle.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "table_layout.h"
+#include "ui/controls/table_layout.h"
 
-#include "twips.h"
+#include "ui/controls/twips.h"
 
 #include <QEvent>
 #include <QScreen>

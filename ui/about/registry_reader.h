@@ -4,7 +4,7 @@
 // ANSI bytes into text.
 #pragma once
 
-#include "registry.h"
+#include "ui/about/registry.h"
 
 #include <string>
 

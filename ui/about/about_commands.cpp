@@ -1,7 +1,7 @@
 // frmAbout's handlers, and the load that runs Form_Load at every showing.
-#include "about_window.h"
+#include "ui/about/about_window.h"
 
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 #include <QLabel>
 #include <QPushButton>

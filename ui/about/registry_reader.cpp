@@ -1,4 +1,4 @@
-#include "registry_reader.h"
+#include "ui/about/registry_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "control_array.h"
+#include "ui/controls/control_array.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // from the toolkit, so they are built here: Enter in a text area presses
 // Paste, Enter on a focused button presses that button, Esc anywhere
 // presses Exit. Alt+X comes with the "E&xit" caption.
-#include "main_window.h"
+#include "ui/main/main_window.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>

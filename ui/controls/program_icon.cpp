@@ -1,4 +1,4 @@
-#include "program_icon.h"
+#include "ui/controls/program_icon.h"
 
 // The 2-colour image first: of two images of one size Qt shows the one
 // added last, and the 16-colour one should be it. The large images serve

@@ -1,14 +1,14 @@
 // The commands behind Paste, Generate, Copy 1 to Copy 5, Clear, Exit (and a
 // close, which ends the program as Exit does) and About.
-#include "main_window.h"
+#include "ui/main/main_window.h"
 
-#include "about_window.h"
-#include "desktop_services.h"
-#include "filter_builder.h"
-#include "handler_guard.h"
-#include "module1.h"
-#include "status_throttle.h"
-#include "text_box.h"
+#include "ui/about/about_window.h"
+#include "platform/desktop_services.h"
+#include "core/filter_builder.h"
+#include "ui/controls/handler_guard.h"
+#include "core/module1.h"
+#include "ui/main/status_throttle.h"
+#include "ui/controls/text_box.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "line_control.h"
+#include "ui/controls/line_control.h"
 
 #include <QPainter>
 

@@ -2,17 +2,17 @@
 // text, place and size in twips as designed (15 twips to a pixel), in the
 // order the window declares them, with the tab order and the two lines of
 // the etched rule.
-#include "about_window.h"
+#include "ui/about/about_window.h"
 
-#include "app_identity.h"
-#include "desktop_colours.h"
-#include "desktop_services.h"
-#include "handler_guard.h"
-#include "line_control.h"
-#include "program_icon.h"
-#include "table_layout.h"
-#include "text_fit.h"
-#include "twips.h"
+#include "platform/app_identity.h"
+#include "ui/controls/desktop_colours.h"
+#include "platform/desktop_services.h"
+#include "ui/controls/handler_guard.h"
+#include "ui/controls/line_control.h"
+#include "ui/controls/program_icon.h"
+#include "ui/controls/table_layout.h"
+#include "ui/controls/text_fit.h"
+#include "ui/controls/twips.h"
 
 #include <QLabel>
 #include <QPushButton>

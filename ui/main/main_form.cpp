@@ -1,16 +1,16 @@
 // The control description of Main: every control's name, text, place,
 // size and tooltip, in twips as designed, 15 twips to a pixel.
-#include "main_window.h"
+#include "ui/main/main_window.h"
 
-#include "desktop_colours.h"
-#include "desktop_services.h"
-#include "handler_guard.h"
-#include "program_icon.h"
-#include "registry.h"
-#include "table_layout.h"
-#include "text_box.h"
-#include "text_fit.h"
-#include "twips.h"
+#include "ui/controls/desktop_colours.h"
+#include "platform/desktop_services.h"
+#include "ui/controls/handler_guard.h"
+#include "ui/controls/program_icon.h"
+#include "ui/about/registry.h"
+#include "ui/controls/table_layout.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/text_fit.h"
+#include "ui/controls/twips.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

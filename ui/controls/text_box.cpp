@@ -1,4 +1,4 @@
-#include "text_box.h"
+#include "ui/controls/text_box.h"
 
 #include <QGlyphRun>
 #include <QPlainTextEdit>

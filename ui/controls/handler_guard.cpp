@@ -1,6 +1,6 @@
-#include "handler_guard.h"
+#include "ui/controls/handler_guard.h"
 
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 #include <QString>
 

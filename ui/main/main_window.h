@@ -7,8 +7,8 @@
 #include <QColor>
 #include <QWidget>
 
-#include "control_array.h"
-#include "filter_builder.h"
+#include "ui/controls/control_array.h"
+#include "core/filter_builder.h"
 
 #include <functional>
 
