@@ -5,6 +5,7 @@
 #include "ui/about/about_window.h"
 
 #include "platform/app_identity.h"
+#include "ui/controls/control_table.h"
 #include "ui/controls/desktop_colours.h"
 #include "platform/desktop_services.h"
 #include "ui/controls/handler_guard.h"
@@ -27,22 +28,15 @@ namespace {
 constexpr QSize ClientTwips(5730, 3555);
 constexpr int IconPixels = 32;
 
-struct ControlRow
-{
-    const char16_t *name;
-    const char16_t *text;
-    int left, top, width, height; // twips
-    int tabIndex;
-};
 
 // In declaration order. The description and the disclaimer come from the build.
-constexpr ControlRow picIconRow{u"picIcon", u"", 240, 240, 540, 540, 1};
-constexpr ControlRow cmdOKRow{u"cmdOK", u"OK", 4245, 2625, 1260, 345, 0};
-constexpr ControlRow cmdSysInfoRow{u"cmdSysInfo", u"&System Info...", 4260, 3075, 1245, 345, 2};
-constexpr ControlRow lblDescriptionRow{u"lblDescription", u"", 1050, 1125, 3885, 1170, 3};
-constexpr ControlRow lblTitleRow{u"lblTitle", u"Application Title", 1050, 240, 3885, 480, 5};
-constexpr ControlRow lblVersionRow{u"lblVersion", u"Version", 1050, 780, 3885, 225, 6};
-constexpr ControlRow lblDisclaimerRow{u"lblDisclaimer", u"", 255, 2625, 3870, 825, 4};
+constexpr ControlRow picIconRow{u"picIcon", u"", 240, 240, 540, 540, nullptr, 1};
+constexpr ControlRow cmdOKRow{u"cmdOK", u"OK", 4245, 2625, 1260, 345, nullptr, 0};
+constexpr ControlRow cmdSysInfoRow{u"cmdSysInfo", u"&System Info...", 4260, 3075, 1245, 345, nullptr, 2};
+constexpr ControlRow lblDescriptionRow{u"lblDescription", u"", 1050, 1125, 3885, 1170, nullptr, 3};
+constexpr ControlRow lblTitleRow{u"lblTitle", u"Application Title", 1050, 240, 3885, 480, nullptr, 5};
+constexpr ControlRow lblVersionRow{u"lblVersion", u"Version", 1050, 780, 3885, 225, nullptr, 6};
+constexpr ControlRow lblDisclaimerRow{u"lblDisclaimer", u"", 255, 2625, 3870, 825, nullptr, 4};
 
 struct LineRow
 {
@@ -57,10 +51,6 @@ const LineRow Line1Rows[2]{
     {90, 2445, 5654, 1, QColor(128, 128, 128)},
 };
 
-QRect twips(const ControlRow &Row)
-{
-    return {Row.left, Row.top, Row.width, Row.height};
-}
 
 // From the pixel of its start through the pixel its end point falls in.
 QRect pixels(const LineRow &Row, const TwipsScale &Scale)
@@ -76,33 +66,8 @@ QString disclaimer()
         + QStringLiteral(ZORVANE_CONTACT_ADDRESS) + u" but don't hold your breath."_s;
 }
 
-void place(QWidget &Control, const ControlRow &Row)
-{
-    Control.setObjectName(QString::fromUtf16(Row.name));
-    Control.setProperty("TabIndex", Row.tabIndex);
-    Control.setProperty(TwipsProperty, twips(Row));
-    Control.setGeometry(TwipsScale().rect(twips(Row)));
-}
 
-QPushButton *button(QWidget &Parent, const ControlRow &Row)
-{
-    auto *b = new QPushButton(QString::fromUtf16(Row.text), &Parent);
-    place(*b, Row);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setAccessibleName(QString::fromUtf16(Row.text).remove(u'&'));
-    return b;
-}
 
-QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text)
-{
-    auto *l = new QLabel(Text, &Parent);
-    place(*l, Row);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setWordWrap(true);
-    l->setFocusPolicy(Qt::NoFocus);
-    return l;
-}
 
 // The 16-colour image with its mask, in a picture box that has sized itself
 // to it: the image inside a 2-pixel sunken edge. On a HiDPI screen the same
@@ -110,7 +75,7 @@ QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text)
 QLabel *pictureBox(QWidget &Parent, const ControlRow &Row)
 {
     auto *box = new QLabel(&Parent);
-    place(*box, Row);
+    ControlTable::place(*box, Row);
     box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     box->setAlignment(Qt::AlignCenter);
     box->setFocusPolicy(Qt::NoFocus);
@@ -150,14 +115,14 @@ void frmAbout::buildControls()
 {
     // Created in declaration order: a later control lies above an earlier one.
     picIcon = pictureBox(*this, picIconRow);
-    cmdOK = button(*this, cmdOKRow);
-    cmdSysInfo = button(*this, cmdSysInfoRow);
+    cmdOK = ControlTable::button(*this, cmdOKRow);
+    cmdSysInfo = ControlTable::button(*this, cmdSysInfoRow);
     Line1[1] = line(*this, 1);
-    lblDescription = label(*this, lblDescriptionRow, QStringLiteral(ZORVANE_APP_DESCRIPTION));
-    lblTitle = label(*this, lblTitleRow, QString::fromUtf16(lblTitleRow.text));
+    lblDescription = ControlTable::label(*this, lblDescriptionRow, QStringLiteral(ZORVANE_APP_DESCRIPTION));
+    lblTitle = ControlTable::label(*this, lblTitleRow, QString::fromUtf16(lblTitleRow.text));
     Line1[0] = line(*this, 0);
-    lblVersion = label(*this, lblVersionRow, QString::fromUtf16(lblVersionRow.text));
-    lblDisclaimer = label(*this, lblDisclaimerRow, disclaimer());
+    lblVersion = ControlTable::label(*this, lblVersionRow, QString::fromUtf16(lblVersionRow.text));
+    lblDisclaimer = ControlTable::label(*this, lblDisclaimerRow, disclaimer());
 
     // Enter presses OK unless another button has the focus; Esc is reject().
     cmdOK->setDefault(true);

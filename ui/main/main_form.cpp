@@ -2,6 +2,7 @@
 // size and tooltip, in twips as designed, 15 twips to a pixel.
 #include "ui/main/main_window.h"
 
+#include "ui/controls/control_table.h"
 #include "ui/controls/desktop_colours.h"
 #include "platform/desktop_services.h"
 #include "ui/controls/handler_guard.h"
@@ -21,18 +22,7 @@ namespace {
 
 constexpr QSize ClientTwips(10200, 7560);
 
-struct ControlRow
-{
-    const char16_t *name;
-    const char16_t *text;
-    int left, top, width, height; // twips
-    const char16_t *tooltip;
-};
 
-QRect twips(const ControlRow &Row)
-{
-    return {Row.left, Row.top, Row.width, Row.height};
-}
 
 // In tab order.
 constexpr ControlRow txtInRow{u"txtIn", u"", 120, 240, 9975, 2775, u"The 'Paste area'"};
@@ -66,24 +56,11 @@ constexpr ControlRow txtOutRows[Main::CopySlots]{
 constexpr ControlRow lblFeedbackRow{u"lblFeedback", u"Start with 'Paste'", 1200, 7080, 3735, 480,
                                     u"Feedback information"};
 
-// Members of a control array share the name; their index is a property.
-void place(QWidget &Control, const ControlRow &Row, int Index = -1)
-{
-    Control.setObjectName(QString::fromUtf16(Row.name));
-    if (Index >= 0)
-        Control.setProperty("Index", Index);
-    Control.setProperty(TwipsProperty, twips(Row));
-    Control.setGeometry(TwipsScale().rect(twips(Row)));
-    if (Row.tooltip) {
-        Control.setToolTip(QString::fromUtf16(Row.tooltip));
-        Control.setAccessibleDescription(QString::fromUtf16(Row.tooltip));
-    }
-}
 
 QPlainTextEdit *textBox(QWidget &Parent, const ControlRow &Row, int Index = -1)
 {
     auto *box = new QPlainTextEdit(&Parent);
-    place(*box, Row, Index);
+    ControlTable::place(*box, Row, Index);
     // A text box has no caption: a screen reader names it by its tooltip.
     box->setAccessibleName(QString::fromUtf16(Row.tooltip));
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -95,14 +72,11 @@ QPlainTextEdit *textBox(QWidget &Parent, const ControlRow &Row, int Index = -1)
     return box;
 }
 
+// Outside a dialog no button presses itself on Enter: the keyboard roles do.
 QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index = -1)
 {
-    auto *b = new QPushButton(QString::fromUtf16(Row.text), &Parent);
-    place(*b, Row, Index);
+    QPushButton *b = ControlTable::button(Parent, Row, Index);
     b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::StrongFocus);
-    // The caption, without its access-key marker, is what a screen reader says.
-    b->setAccessibleName(QString::fromUtf16(Row.text).remove(u'&'));
     return b;
 }
 
@@ -115,14 +89,7 @@ void setTextColour(QLabel &Label, const QColor &Colour)
 
 QLabel *label(QWidget &Parent, const ControlRow &Row)
 {
-    auto *l = new QLabel(QString::fromUtf16(Row.text), &Parent);
-    place(*l, Row);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setWordWrap(true); // as the labels of classic form toolkits do
-    l->setFocusPolicy(Qt::NoFocus);
-    // No fixed accessible name: a screen reader reads the current caption.
-    return l;
+    return ControlTable::label(Parent, Row, QString::fromUtf16(Row.text));
 }
 
 } // namespace
@@ -216,10 +183,10 @@ QList<FixedText> Main::fixedTexts() const
     QList<FixedText> texts;
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
         texts.append({b, b->property(TwipsProperty).toRect().size(), {b->text()}});
-    texts.append({Label1, twips(label1Row).size(), {Label1->text()}});
-    texts.append({lblFeedback, twips(lblFeedbackRow).size(),
+    texts.append({Label1, ControlTable::twips(label1Row).size(), {Label1->text()}});
+    texts.append({lblFeedback, ControlTable::twips(lblFeedbackRow).size(),
                   QStringList{QString::fromUtf16(lblFeedbackRow.text)} + GuidanceTexts()});
-    texts.append({lblStatus, twips(lblStatusRow).size(),
+    texts.append({lblStatus, ControlTable::twips(lblStatusRow).size(),
                   QStringList{QString::fromUtf16(lblStatusRow.text)} + StatusTexts()});
     return texts;
 }

@@ -1,0 +1,53 @@
+#include "ui/controls/control_table.h"
+
+#include "ui/controls/table_layout.h"
+#include "ui/controls/twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVariant>
+
+namespace ControlTable {
+
+QRect twips(const ControlRow &Row)
+{
+    return {Row.left, Row.top, Row.width, Row.height};
+}
+
+void place(QWidget &Control, const ControlRow &Row, int Index)
+{
+    Control.setObjectName(QString::fromUtf16(Row.name));
+    if (Index >= 0)
+        Control.setProperty("Index", Index);
+    if (Row.tabIndex >= 0)
+        Control.setProperty("TabIndex", Row.tabIndex);
+    Control.setProperty(TwipsProperty, twips(Row));
+    Control.setGeometry(TwipsScale().rect(twips(Row)));
+    if (Row.tooltip) {
+        Control.setToolTip(QString::fromUtf16(Row.tooltip));
+        Control.setAccessibleDescription(QString::fromUtf16(Row.tooltip));
+    }
+}
+
+QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index)
+{
+    auto *b = new QPushButton(QString::fromUtf16(Row.text), &Parent);
+    place(*b, Row, Index);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAccessibleName(QString::fromUtf16(Row.text).remove(u'&'));
+    return b;
+}
+
+QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text)
+{
+    auto *l = new QLabel(Text, &Parent);
+    place(*l, Row);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(true);
+    l->setFocusPolicy(Qt::NoFocus);
+    // No fixed accessible name: a screen reader reads the current caption.
+    return l;
+}
+
+} // namespace ControlTable

@@ -1,0 +1,38 @@
+// The rows of a window's control table, and the controls built from them:
+// name, caption or initial text, place and size in twips as designed.
+// Both windows declare their controls with these; the window places them
+// from the table at its scale (table_layout.h).
+#pragma once
+
+#include <QRect>
+
+class QLabel;
+class QPushButton;
+class QString;
+class QWidget;
+
+struct ControlRow
+{
+    const char16_t *name;
+    const char16_t *text;
+    int left, top, width, height;      // twips
+    const char16_t *tooltip = nullptr; // also what a screen reader describes
+    int tabIndex = -1;                 // kept as a property where the table gives one
+};
+
+namespace ControlTable {
+
+QRect twips(const ControlRow &Row);
+
+// Members of a control array share the name; their Index is a property.
+void place(QWidget &Control, const ControlRow &Row, int Index = -1);
+
+// A button that takes the focus by Tab and click; a screen reader says its
+// caption without the access-key marker.
+QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index = -1);
+
+// A label of plain text that wraps at words inside its box, as the labels
+// of classic form toolkits do, and never takes the focus.
+QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text);
+
+} // namespace ControlTable
