@@ -137,8 +137,7 @@ qint32 BuildFilters(QString Text, FilterSink &Sink)
     // caller's buffer, and the scan goes on over what it had at the start.
     const char16_t *const text = reinterpret_cast<const char16_t *>(Text.constData());
     PendingFilter pending;
-    const NameStep done
-        = TextScan::forEachName(text, Text.size(), NameStep { text, &Sink, &pending });
+    const NameStep done = TextScan::forEachName(text, Text.size(), NameStep{text, &Sink, &pending});
 
     if (done.nextSlot >= FilterSlots)
         Sink.CapacityExceeded();

@@ -79,8 +79,7 @@ inline void lowerCaseSse2(const char16_t *src, char16_t *dst, qsizetype n)
     const __m128i caseBit = _mm_set1_epi16(0x20);
     const __m128i zero = _mm_setzero_si128();
     const auto lower = [&](__m128i v) {
-        const __m128i upper
-            = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
         return _mm_or_si128(v, _mm_and_si128(upper, caseBit));
     };
     qsizetype i = 0;
@@ -137,9 +136,9 @@ ZORVANE_TARGET_AVX2 inline void lowerCaseAvx2(const char16_t *src, char16_t *dst
         const __m256i upperB
             = _mm256_and_si256(_mm256_cmpgt_epi16(b, beforeA), _mm256_cmpgt_epi16(afterZ, b));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i),
-            _mm256_or_si256(a, _mm256_and_si256(upperA, caseBit)));
+                            _mm256_or_si256(a, _mm256_and_si256(upperA, caseBit)));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 16),
-            _mm256_or_si256(b, _mm256_and_si256(upperB, caseBit)));
+                            _mm256_or_si256(b, _mm256_and_si256(upperB, caseBit)));
     }
     for (; i < n; ++i)
         dst[i] = lowerUnit(src[i]);
@@ -162,7 +161,7 @@ inline void lowerCase(const char16_t *src, char16_t *dst, qsizetype n)
 // True when the four units before End are ".jpg".
 inline bool endsInJpg(const char16_t *end)
 {
-    static constexpr char16_t Suffix[4] = { u'.', u'j', u'p', u'g' };
+    static constexpr char16_t Suffix[4] = {u'.', u'j', u'p', u'g'};
     std::uint64_t want, got;
     std::memcpy(&want, Suffix, sizeof want);
     std::memcpy(&got, end - 4, sizeof got);
@@ -175,8 +174,8 @@ inline bool endsInJpg(const char16_t *end)
 // calls it makes. The scan starts at From with the current token beginning
 // at TokenStart, so a vector loop can hand its tail over.
 template <typename OnName>
-OnName forEachNameScalar(
-    const char16_t *text, qsizetype n, OnName onName, qsizetype from = 0, qsizetype tokenStart = 0)
+OnName forEachNameScalar(const char16_t *text, qsizetype n, OnName onName, qsizetype from = 0,
+                         qsizetype tokenStart = 0)
 {
     for (qsizetype p = from; p < n; ++p) {
         if (!isSeparator(text[p]))
@@ -198,9 +197,9 @@ inline void classify16(const char16_t *p, unsigned &sep, unsigned &g)
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
     const __m128i bytes = _mm_packus_epi16(lo, hi);
-    const __m128i s = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    const __m128i s = _mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
     sep = unsigned(_mm_movemask_epi8(s));
     g = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('g'))));
 }
@@ -259,11 +258,11 @@ ZORVANE_TARGET_AVX2 inline Masks32 classify32(const char16_t *text)
     // The pack works per 128-bit lane; put the quarters back in text order.
     const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
     const __m256i s = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
-        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
-            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
-    return { std::uint32_t(_mm256_movemask_epi8(s)),
-        std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('p')))),
-        std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('g')))) };
+                                      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
+                                                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
+    return {std::uint32_t(_mm256_movemask_epi8(s)),
+            std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('p')))),
+            std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('g'))))};
 }
 
 } // namespace Detail
@@ -284,8 +283,7 @@ ZORVANE_TARGET_AVX2 OnName forEachNameAvx2(const char16_t *text, qsizetype n, On
         const std::uint64_t sep = m0.sep | (std::uint64_t(m1.sep) << 32);
         const std::uint64_t p = m0.p | (std::uint64_t(m1.p) << 32);
         const std::uint64_t g = m0.g | (std::uint64_t(m1.g) << 32);
-        std::uint64_t candidates
-            = sep & ((g << 1) | (lastG >> 63)) & ((p << 2) | (lastP >> 62)) & possible;
+        std::uint64_t candidates = sep & ((g << 1) | (lastG >> 63)) & ((p << 2) | (lastP >> 62)) & possible;
         lastP = p;
         lastG = g;
         possible = ~std::uint64_t(0);

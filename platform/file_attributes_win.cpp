@@ -7,7 +7,7 @@
 
 bool IsSystemFile(const QString &Path)
 {
-    const DWORD attributes = GetFileAttributesW(
-        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(Path).utf16()));
+    const DWORD attributes
+        = GetFileAttributesW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(Path).utf16()));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_SYSTEM);
 }

@@ -17,8 +17,7 @@ public:
     static constexpr std::chrono::nanoseconds DefaultPumpInterval = std::chrono::milliseconds(1);
     explicit QtDesktopServices(std::chrono::nanoseconds PumpInterval = DefaultPumpInterval)
         : pumpInterval(PumpInterval.count())
-    {
-    }
+    { }
 
     QString ClipboardGetText() override;
     void ClipboardSetText(const QString &Text) override;

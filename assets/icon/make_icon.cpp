@@ -92,11 +92,10 @@ Image draw(const std::string &Name, int Size, int Colours)
         for (int x = 0; x < Size; ++x) {
             int &px = img.pixels[static_cast<size_t>(y * Size + x)];
             if (inside(x, y)) {
-                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1)
-                                  || !inside(x, y + 1);
+                const bool edge
+                    = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
                 const bool title = heightShare(centre(x), centre(y)) < TitleShare;
-                const bool underTitle =
-                    !title && heightShare(centre(x), centre(y - 1)) < TitleShare;
+                const bool underTitle = !title && heightShare(centre(x), centre(y - 1)) < TitleShare;
                 if (edge || underTitle)
                     px = Black;
                 else if (title)
@@ -164,8 +163,8 @@ SmoothImage drawSmooth(int Size)
                 continue;
             const auto channel = [a](double Sum) { return static_cast<std::uint32_t>(Sum / a + 0.5); };
             const auto alpha = static_cast<std::uint32_t>(a * 255 / (Samples * Samples) + 0.5);
-            img.pixels[static_cast<size_t>(y * Size + x)] =
-                alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+            img.pixels[static_cast<size_t>(y * Size + x)]
+                = alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
         }
     }
     return img;
@@ -303,8 +302,8 @@ void writeIco(const std::vector<Image> &Images, const std::string &Path)
     }
     for (const auto &body : bodies)
         out.insert(out.end(), body.begin(), body.end());
-    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char *>(out.data()),
-                                                static_cast<std::streamsize>(out.size()));
+    std::ofstream(Path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 // An 8-bit RGBA PNG; the test compares its pixels, not its bytes.

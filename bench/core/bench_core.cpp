@@ -85,9 +85,8 @@ void CharByCharScan(benchmark::State &State)
     const QString &text = pastedList(bytes);
     for (auto _ : State) {
         qint64 names = 0;
-        TextScan::forEachNameScalar(
-            reinterpret_cast<const char16_t *>(text.constData()), text.size(),
-            [&](qsizetype, qsizetype) { ++names; });
+        TextScan::forEachNameScalar(reinterpret_cast<const char16_t *>(text.constData()), text.size(),
+                                    [&](qsizetype, qsizetype) { ++names; });
         benchmark::DoNotOptimize(names);
     }
     setBytes(State, bytes);
@@ -101,7 +100,7 @@ void NameScan(benchmark::State &State)
     for (auto _ : State) {
         qint64 names = 0;
         TextScan::forEachName(reinterpret_cast<const char16_t *>(text.constData()), text.size(),
-            [&](qsizetype Start, qsizetype End) { names += End - Start; });
+                              [&](qsizetype Start, qsizetype End) { names += End - Start; });
         benchmark::DoNotOptimize(names);
     }
     setBytes(State, bytes);
@@ -138,7 +137,7 @@ void BuildFilters(benchmark::State &State)
 const QString &longNameList(qsizetype Bytes, qsizetype NameLength)
 {
     static std::map<std::pair<qsizetype, qsizetype>, QString> lists;
-    auto &list = lists[{ Bytes, NameLength }];
+    auto &list = lists[{Bytes, NameLength}];
     if (list.isEmpty()) {
         QString line(NameLength - 4, u'n');
         line.append(QStringView(u".jpg\n"));
@@ -178,9 +177,9 @@ BENCHMARK(NameScan)->Arg(MiB)->Arg(64 * MiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AppendPastedText)->Arg(MiB)->Arg(64 * MiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildFilters)->Arg(MiB)->Arg(64 * MiB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildFiltersPeakMemory)
-    ->Args({ MiB, 0 })
-    ->Args({ 64 * MiB, 0 })
-    ->Args({ 64 * MiB, 31000 })
+    ->Args({MiB, 0})
+    ->Args({64 * MiB, 0})
+    ->Args({64 * MiB, 31000})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -16,8 +16,8 @@ void __libc_free(void *);
 
 namespace {
 
-std::atomic<std::int64_t> live { 0 };
-std::atomic<std::int64_t> peak { 0 };
+std::atomic<std::int64_t> live{0};
+std::atomic<std::int64_t> peak{0};
 
 void *counted(void *p)
 {

@@ -34,9 +34,9 @@ inline QString makeWantedList(qsizetype Units, unsigned Seed = 1)
         }
         list.append(QStringView(ext, extSize));
         const unsigned separator = below(10);
-        list.append(separator < 4 ? QStringView(u"\r\n")
-                : separator < 7   ? QStringView(u"\n")
-                                  : QStringView(u" "));
+        list.append(separator < 4       ? QStringView(u"\r\n")
+                        : separator < 7 ? QStringView(u"\n")
+                                        : QStringView(u" "));
     }
     list.truncate(Units);
     return list;

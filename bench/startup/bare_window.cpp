@@ -12,9 +12,8 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("Bare"));
     window.setFixedSize(680, 504);
-    const auto box = [&](int X, int Y, int W, int H) {
-        (new QPlainTextEdit(&window))->setGeometry(X, Y, W, H);
-    };
+    const auto box
+        = [&](int X, int Y, int W, int H) { (new QPlainTextEdit(&window))->setGeometry(X, Y, W, H); };
     const auto button = [&](const QString &Text, int X, int Y) {
         (new QPushButton(Text, &window))->setGeometry(X, Y, 65, 25);
     };

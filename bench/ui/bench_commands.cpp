@@ -51,9 +51,9 @@ public:
 class CollectingSink final : public FilterSink
 {
 public:
-    void FileLocated(QStringView) override {}
+    void FileLocated(QStringView) override { }
     void FilterFinished(qint16, const QString &Filter) override { filters.append(Filter); }
-    void CapacityExceeded() override {}
+    void CapacityExceeded() override { }
 
     QStringList filters;
 };
@@ -63,14 +63,14 @@ public:
 class RepaintEachSink final : public FilterSink
 {
 public:
-    explicit RepaintEachSink(QLabel &Label) : label(Label) {}
+    explicit RepaintEachSink(QLabel &Label) : label(Label) { }
     void FileLocated(QStringView Name) override
     {
         label.setText(u"Located:"_s + Name.toString());
         QCoreApplication::processEvents();
     }
-    void FilterFinished(qint16, const QString &) override {}
-    void CapacityExceeded() override {}
+    void FilterFinished(qint16, const QString &) override { }
+    void CapacityExceeded() override { }
 
 private:
     QLabel &label;
@@ -210,18 +210,18 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
         QCoreApplication::processEvents();
         areas = std::min(areas, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
     }
-    std::printf("Generate, %6d names (%s, %d capacity message(s) per run):\n"
-                "    BuildFilters alone %7.3f us/name, Generate in the window %7.3f us/name\n"
-                "    UI overhead %7.3f us/name: %lld copy areas %7.3f us/name, status line and "
-                "pumps %7.3f us/name\n"
-                "    longest without a look for events %.2f ms, without a status repaint %.2f ms\n"
-                "    (across a filter written into a copy area: %.2f ms and %.2f ms)\n",
-                Names, qPrintable(Window.lblStatus->text()),
-                static_cast<int>(Services.messages.size()) / Runs, core / Names, ui / Names,
-                (ui - core) / Names, static_cast<long long>(collected.filters.size()),
-                areas / Names, (ui - core - areas) / Names, static_cast<double>(gaps.longestLook[0]) / 1e6,
-                static_cast<double>(gaps.longestPaint[0]) / 1e6, static_cast<double>(gaps.longestLook[1]) / 1e6,
-                static_cast<double>(gaps.longestPaint[1]) / 1e6);
+    std::printf(
+        "Generate, %6d names (%s, %d capacity message(s) per run):\n"
+        "    BuildFilters alone %7.3f us/name, Generate in the window %7.3f us/name\n"
+        "    UI overhead %7.3f us/name: %lld copy areas %7.3f us/name, status line and "
+        "pumps %7.3f us/name\n"
+        "    longest without a look for events %.2f ms, without a status repaint %.2f ms\n"
+        "    (across a filter written into a copy area: %.2f ms and %.2f ms)\n",
+        Names, qPrintable(Window.lblStatus->text()), static_cast<int>(Services.messages.size()) / Runs,
+        core / Names, ui / Names, (ui - core) / Names, static_cast<long long>(collected.filters.size()),
+        areas / Names, (ui - core - areas) / Names, static_cast<double>(gaps.longestLook[0]) / 1e6,
+        static_cast<double>(gaps.longestPaint[0]) / 1e6, static_cast<double>(gaps.longestLook[1]) / 1e6,
+        static_cast<double>(gaps.longestPaint[1]) / 1e6);
 }
 
 void benchRepaintEach(Main &Window, int Names)
@@ -241,7 +241,8 @@ void benchRepaintEach(Main &Window, int Names)
 // ".jpg" names joined into filters that each grow past 32000 characters, at
 // most five, each ended by a NUL. (Unlike the program it would take a name
 // with no separator after it; the list ends with a line break.)
-const char *const OneLiner = R"(xclip -o -selection clipboard | LC_ALL=C mawk 'BEGIN { RS = "[ \r\n]"; f = "Subject: "; first = 1 }
+const char *const OneLiner
+    = R"(xclip -o -selection clipboard | LC_ALL=C mawk 'BEGIN { RS = "[ \r\n]"; f = "Subject: "; first = 1 }
 { t = tolower($0); n = length(t) }
 n >= 4 && substr(t, n - 3) == ".jpg" {
     if (slot >= 5) next
@@ -254,7 +255,8 @@ END { if (slot < 5 && !first) out[slot++] = f; for (i = 0; i < slot; i++) printf
 // clipboard, in turns, and whether both give the same filters.
 void benchWholeJob(Main &Window, Module1 &Pasted)
 {
-    if (QStandardPaths::findExecutable(u"xclip"_s).isEmpty() || QStandardPaths::findExecutable(u"mawk"_s).isEmpty()) {
+    if (QStandardPaths::findExecutable(u"xclip"_s).isEmpty()
+        || QStandardPaths::findExecutable(u"mawk"_s).isEmpty()) {
         std::printf("Whole job: xclip or mawk is missing, no comparison\n");
         return;
     }
@@ -301,7 +303,8 @@ qint64 residentBytes(const char *Field)
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith(Field))
-            return line.mid(static_cast<qsizetype>(qstrlen(Field))).trimmed().split(' ').first().toLongLong() * 1024;
+            return line.mid(static_cast<qsizetype>(qstrlen(Field))).trimmed().split(' ').first().toLongLong()
+                * 1024;
     return -1;
 }
 
@@ -370,7 +373,6 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
 
     return 0;
 }
-
 
 // A dialog with the About window's controls, built plainly: what opening
 // About costs at the least.

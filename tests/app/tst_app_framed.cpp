@@ -78,9 +78,9 @@ void TestAppFramed::start_frameCentredOnScreen()
     // The window manager frames the window after it maps; the program then
     // centres the frame.
     QTRY_VERIFY_WITH_TIMEOUT(x->frameGeometry(window).height > client.height, 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(centred(),
-                              qPrintable(u"frame off centre by %1, %2"_s.arg(offCentre().x()).arg(offCentre().y())),
-                              5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        centred(), qPrintable(u"frame off centre by %1, %2"_s.arg(offCentre().x()).arg(offCentre().y())),
+        5000);
     QTest::qWait(300);
     QVERIFY2(centred(), "the frame moved off centre");
 

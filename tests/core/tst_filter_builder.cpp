@@ -88,73 +88,65 @@ void TestFilterBuilder::reports_followTheText_data()
 
     QTest::newRow("empty") << QString() << QStringList{} << 0;
     QTest::newRow("no jpg") << u"cat.gif dog.png "_s << QStringList{} << 0;
-    QTest::newRow("example")
-        << u"a.jpg b.jpg\nx.png d.jpg\r\n"_s
-        << QStringList{ located(u"a.jpg"_s), located(u"b.jpg"_s), located(u"d.jpg"_s),
-               finished(0, u"Subject: a.jpg | b.jpg | d.jpg"_s) }
-        << 3;
+    QTest::newRow("example") << u"a.jpg b.jpg\nx.png d.jpg\r\n"_s
+                             << QStringList{located(u"a.jpg"_s), located(u"b.jpg"_s), located(u"d.jpg"_s),
+                                            finished(0, u"Subject: a.jpg | b.jpg | d.jpg"_s)}
+                             << 3;
     QTest::newRow("no separator after last name")
-        << u"a.jpg b.jpg"_s
-        << QStringList{ located(u"a.jpg"_s), finished(0, u"Subject: a.jpg"_s) } << 1;
+        << u"a.jpg b.jpg"_s << QStringList{located(u"a.jpg"_s), finished(0, u"Subject: a.jpg"_s)} << 1;
     QTest::newRow("name alone without separator") << u"a.jpg"_s << QStringList{} << 0;
-    QTest::newRow("CR LF")
-        << u"a.jpg\r\nb.jpg\r\n"_s
-        << QStringList{ located(u"a.jpg"_s), located(u"b.jpg"_s),
-               finished(0, u"Subject: a.jpg | b.jpg"_s) }
-        << 2;
+    QTest::newRow("CR LF") << u"a.jpg\r\nb.jpg\r\n"_s
+                           << QStringList{located(u"a.jpg"_s), located(u"b.jpg"_s),
+                                          finished(0, u"Subject: a.jpg | b.jpg"_s)}
+                           << 2;
     QTest::newRow("upper case suffix") << u"a.JPG "_s << QStringList{} << 0;
     QTest::newRow("TAB inside a token")
         << u"a.jpg\tb.jpg "_s
-        << QStringList{ located(u"a.jpg\tb.jpg"_s), finished(0, u"Subject: a.jpg\tb.jpg"_s) }
-        << 1;
+        << QStringList{located(u"a.jpg\tb.jpg"_s), finished(0, u"Subject: a.jpg\tb.jpg"_s)} << 1;
     QTest::newRow("space cuts a name")
-        << u"my photo.jpg\n"_s
-        << QStringList{ located(u"photo.jpg"_s), finished(0, u"Subject: photo.jpg"_s) } << 1;
+        << u"my photo.jpg\n"_s << QStringList{located(u"photo.jpg"_s), finished(0, u"Subject: photo.jpg"_s)}
+        << 1;
     QTest::newRow("punctuation stays in the token")
         << u"a.jpg, (a.jpg) [a].jpg "_s
-        << QStringList{ located(u"[a].jpg"_s), finished(0, u"Subject: [a].jpg"_s) } << 1;
+        << QStringList{located(u"[a].jpg"_s), finished(0, u"Subject: [a].jpg"_s)} << 1;
     QTest::newRow(".jpeg and .jpg2") << u"a.jpeg a.jpg2 "_s << QStringList{} << 0;
-    QTest::newRow(".jpg alone and doubled")
-        << u".jpg a.jpg.jpg "_s
-        << QStringList{ located(u".jpg"_s), located(u"a.jpg.jpg"_s),
-               finished(0, u"Subject: .jpg | a.jpg.jpg"_s) }
-        << 2;
+    QTest::newRow(".jpg alone and doubled") << u".jpg a.jpg.jpg "_s
+                                            << QStringList{located(u".jpg"_s), located(u"a.jpg.jpg"_s),
+                                                           finished(0, u"Subject: .jpg | a.jpg.jpg"_s)}
+                                            << 2;
     QTest::newRow("tokens shorter than the suffix") << u"g pg jpg\r\r  "_s << QStringList{} << 0;
     QTest::newRow("repeated name counts twice")
         << u"a.jpg a.jpg "_s
-        << QStringList{ located(u"a.jpg"_s), located(u"a.jpg"_s),
-               finished(0, u"Subject: a.jpg | a.jpg"_s) }
+        << QStringList{located(u"a.jpg"_s), located(u"a.jpg"_s), finished(0, u"Subject: a.jpg | a.jpg"_s)}
         << 2;
     // Units whose low byte is a separator or 'g' are neither.
     QTest::newRow("look-alike units")
         << u"x.jpg\u0120y.jp\u0167 z.jpg\u010Aw.jpg\u010D.jpg \u3000.jpg\uFF20 \u8020.jpg\r"_s
-        << QStringList{ located(u"z.jpg\u010Aw.jpg\u010D.jpg"_s), located(u"\u8020.jpg"_s),
-               finished(0, u"Subject: z.jpg\u010Aw.jpg\u010D.jpg | \u8020.jpg"_s) }
+        << QStringList{located(u"z.jpg\u010Aw.jpg\u010D.jpg"_s), located(u"\u8020.jpg"_s),
+                       finished(0, u"Subject: z.jpg\u010Aw.jpg\u010D.jpg | \u8020.jpg"_s)}
         << 2;
 
     // "Subject: " + 31991 characters is exactly the limit.
     const QString fills = jpgName(31991);
     QTest::newRow("exactly 32000 is not finished during the scan")
         << fills + u" b.jpg c.jpg "_s
-        << QStringList{ located(fills), located(u"b.jpg"_s),
-               finished(0, prefixed(fills + u" | b.jpg"_s)), located(u"c.jpg"_s),
-               finished(1, u"Subject: c.jpg"_s) }
+        << QStringList{located(fills), located(u"b.jpg"_s), finished(0, prefixed(fills + u" | b.jpg"_s)),
+                       located(u"c.jpg"_s), finished(1, u"Subject: c.jpg"_s)}
         << 3;
     QTest::newRow("exactly 32000 finished after the scan")
-        << fills + u" "_s << QStringList{ located(fills), finished(0, prefixed(fills)) } << 1;
+        << fills + u" "_s << QStringList{located(fills), finished(0, prefixed(fills))} << 1;
 
     const QString over = jpgName(31992);
     QTest::newRow("one name just past the limit")
         << over + u" b.jpg "_s
-        << QStringList{ located(over), finished(0, prefixed(over)), located(u"b.jpg"_s),
-               finished(1, u"Subject: b.jpg"_s) }
+        << QStringList{located(over), finished(0, prefixed(over)), located(u"b.jpg"_s),
+                       finished(1, u"Subject: b.jpg"_s)}
         << 2;
     const QString huge = jpgName(300000, u'h');
     QTest::newRow("single huge name")
         << u"a.jpg "_s + huge + u"\n"_s + huge + u"\n"_s
-        << QStringList{ located(u"a.jpg"_s), located(huge),
-               finished(0, prefixed(u"a.jpg | "_s + huge)),
-               located(huge), finished(1, prefixed(huge)) }
+        << QStringList{located(u"a.jpg"_s), located(huge), finished(0, prefixed(u"a.jpg | "_s + huge)),
+                       located(huge), finished(1, prefixed(huge))}
         << 3;
 
     QString five;
@@ -169,8 +161,8 @@ void TestFilterBuilder::reports_followTheText_data()
     QTest::newRow("more than five filters")
         << five + u"e.jpg "_s + over + u" d.jpg f.jpg a.gif "_s
         << (QStringList(fiveReports) << located(u"e.jpg"_s) << located(over) << Capacity
-                                     << located(u"d.jpg"_s) << Capacity << located(u"f.jpg"_s)
-                                     << Capacity << Capacity)
+                                     << located(u"d.jpg"_s) << Capacity << located(u"f.jpg"_s) << Capacity
+                                     << Capacity)
         << 9;
 }
 
@@ -182,7 +174,7 @@ void TestFilterBuilder::reports_followTheText()
 
     // Leading separators add only empty tokens; they move every report across
     // the scan's block boundaries.
-    for (int shift : { 0, 1, 3, 7, 15, 16, 31, 60, 63, 64, 65, 127 }) {
+    for (int shift : {0, 1, 3, 7, 15, 16, 31, 60, 63, 64, 65, 127}) {
         qint32 got = -1;
         QCOMPARE(reportsOf(QString(shift, u' ') + text, &got), reports);
         QCOMPARE(got, result);
@@ -276,9 +268,9 @@ void TestFilterBuilder::randomTexts_matchPlainModel()
     QRandomGenerator random(Seed);
 
     // Pieces that make names, near-names, look-alikes and separators likely.
-    const QStringList pieces{ u".jpg"_s, u".jpg"_s, u".jpeg"_s, u".jp"_s, u"g"_s, u"a"_s,
-        u"photo_01"_s, u"\t"_s, u" "_s, u" "_s, u"\n"_s, u"\r\n"_s, u"\u0120"_s, u"\u0167"_s,
-        u"\uFF47"_s, u"\u00E9"_s };
+    const QStringList pieces{u".jpg"_s,     u".jpg"_s,   u".jpeg"_s,  u".jp"_s,   u"g"_s,  u"a"_s,
+                             u"photo_01"_s, u"\t"_s,     u" "_s,      u" "_s,     u"\n"_s, u"\r\n"_s,
+                             u"\u0120"_s,   u"\u0167"_s, u"\uFF47"_s, u"\u00E9"_s};
     int fullRounds = 0;
     for (int round = 0; round < 300; ++round) {
         // Mostly short texts; some long enough to fill all five slots.

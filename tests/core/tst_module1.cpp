@@ -60,22 +60,19 @@ void TestModule1::append_lowerCasesAndConcatenates_data()
     QTest::addColumn<QStringList>("appends");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("upper name") << QStringList{ u"Holiday 01.JPG"_s } << u"holiday 01.jpg"_s;
-    QTest::newRow("nothing put between")
-        << QStringList{ u"a.jpg"_s, u"b.jpg"_s } << u"a.jpgb.jpg"_s;
-    QTest::newRow("lines") << QStringList{ u"A.jpg\r\n"_s, u"B.jpg"_s } << u"a.jpg\r\nb.jpg"_s;
-    QTest::newRow("empty append") << QStringList{ u"a.jpg"_s, QString() } << u"a.jpg"_s;
-    QTest::newRow("only non-letters") << QStringList{ u"09 @[`{\t\r\n|"_s } << u"09 @[`{\t\r\n|"_s;
+    QTest::newRow("upper name") << QStringList{u"Holiday 01.JPG"_s} << u"holiday 01.jpg"_s;
+    QTest::newRow("nothing put between") << QStringList{u"a.jpg"_s, u"b.jpg"_s} << u"a.jpgb.jpg"_s;
+    QTest::newRow("lines") << QStringList{u"A.jpg\r\n"_s, u"B.jpg"_s} << u"a.jpg\r\nb.jpg"_s;
+    QTest::newRow("empty append") << QStringList{u"a.jpg"_s, QString()} << u"a.jpg"_s;
+    QTest::newRow("only non-letters") << QStringList{u"09 @[`{\t\r\n|"_s} << u"09 @[`{\t\r\n|"_s;
     // QString::toLower would give "i" plus U+0307 here.
-    QTest::newRow("U+0130 keeps length") << QStringList{ u"\u0130X.JPG"_s } << u"ix.jpg"_s;
+    QTest::newRow("U+0130 keeps length") << QStringList{u"\u0130X.JPG"_s} << u"ix.jpg"_s;
     QTest::newRow("non-ASCII letters")
-        << QStringList{ u"\u00C0\u00C9\u03A3\u0416\u00DF"_s }
-        << u"\u00E0\u00E9\u03C3\u0436\u00DF"_s;
+        << QStringList{u"\u00C0\u00C9\u03A3\u0416\u00DF"_s} << u"\u00E0\u00E9\u03C3\u0436\u00DF"_s;
     // Each half of a pair is mapped alone: neither changes.
-    QTest::newRow("surrogate pair unchanged")
-        << QStringList{ u"\U00010400A"_s } << u"\U00010400a"_s;
+    QTest::newRow("surrogate pair unchanged") << QStringList{u"\U00010400A"_s} << u"\U00010400a"_s;
     QTest::newRow("non-ASCII inside long ASCII runs")
-        << QStringList{ u"ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00C4BCDEFGHIJKLMNOPQRSTUVWXYZ.JPG "_s }
+        << QStringList{u"ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00C4BCDEFGHIJKLMNOPQRSTUVWXYZ.JPG "_s}
         << u"abcdefghijklmnopqrstuvwxyz\u00E4bcdefghijklmnopqrstuvwxyz.jpg "_s;
 }
 
@@ -129,11 +126,10 @@ void TestModule1::view_cutsAtLimit_data()
     QTest::addColumn<qsizetype>("viewSize");
     QTest::addColumn<bool>("truncated");
 
-    QTest::newRow("one below") << QList<qsizetype>{ 31999 } << qsizetype(31999) << false;
-    QTest::newRow("exactly the limit") << QList<qsizetype>{ 32000 } << qsizetype(32000) << false;
-    QTest::newRow("one above") << QList<qsizetype>{ 32001 } << qsizetype(32000) << true;
-    QTest::newRow("two appends together above")
-        << QList<qsizetype>{ 20000, 20000 } << qsizetype(32000) << true;
+    QTest::newRow("one below") << QList<qsizetype>{31999} << qsizetype(31999) << false;
+    QTest::newRow("exactly the limit") << QList<qsizetype>{32000} << qsizetype(32000) << false;
+    QTest::newRow("one above") << QList<qsizetype>{32001} << qsizetype(32000) << true;
+    QTest::newRow("two appends together above") << QList<qsizetype>{20000, 20000} << qsizetype(32000) << true;
 }
 
 void TestModule1::view_cutsAtLimit()

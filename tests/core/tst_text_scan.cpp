@@ -24,7 +24,7 @@ Spans modelNames(const QString &Text)
         if (c != u' ' && c != u'\n' && c != u'\r')
             continue;
         if (Text.sliced(start, p - start).endsWith(u".jpg"_s))
-            names.append({ start, p });
+            names.append({start, p});
         start = p + 1;
     }
     return names;
@@ -34,7 +34,9 @@ template <typename Scan> Spans namesBy(const QString &Text, Scan scan)
 {
     Spans names;
     scan(reinterpret_cast<const char16_t *>(Text.constData()), Text.size(),
-        [&](qsizetype Start, qsizetype End) { names.append({ Start, End }); });
+         [&](qsizetype Start, qsizetype End) {
+             names.append({Start, End});
+         });
     return names;
 }
 
@@ -52,20 +54,20 @@ QString modelLower(const QString &Text)
 template <typename Lower> QString lowerBy(const QString &Text, Lower lower)
 {
     QString out(Text.size(), Qt::Uninitialized);
-    lower(reinterpret_cast<const char16_t *>(Text.constData()),
-        reinterpret_cast<char16_t *>(out.data()), Text.size());
+    lower(reinterpret_cast<const char16_t *>(Text.constData()), reinterpret_cast<char16_t *>(out.data()),
+          Text.size());
     return out;
 }
 
 // One in AnyUnitOdds units is any unit at all; 0 for none.
 QString randomText(QRandomGenerator &Random, const QList<char16_t> &Alphabet, qsizetype Length,
-    int AnyUnitOdds = 16)
+                   int AnyUnitOdds = 16)
 {
     QString text;
     for (qsizetype i = 0; i < Length; ++i) {
         text.append(AnyUnitOdds && Random.bounded(AnyUnitOdds) == 0
-                ? QChar(char16_t(Random.bounded(0x10000)))
-                : QChar(Alphabet[Random.bounded(Alphabet.size())]));
+                        ? QChar(char16_t(Random.bounded(0x10000)))
+                        : QChar(Alphabet[Random.bounded(Alphabet.size())]));
     }
     return text;
 }
@@ -101,26 +103,23 @@ void TestTextScan::names_everyPathMatchesModel()
     Scan scan = nullptr;
     if (path == u"scalar"_s) {
         scan = [](const QString &T) {
-            return namesBy(T, [](const char16_t *P, qsizetype N, auto &&F) {
-                TextScan::forEachNameScalar(P, N, F);
-            });
+            return namesBy(
+                T, [](const char16_t *P, qsizetype N, auto &&F) { TextScan::forEachNameScalar(P, N, F); });
         };
     }
 #if ZORVANE_HAVE_SSE2
     if (path == u"sse2"_s) {
         scan = [](const QString &T) {
-            return namesBy(T, [](const char16_t *P, qsizetype N, auto &&F) {
-                TextScan::forEachNameSse2(P, N, F);
-            });
+            return namesBy(
+                T, [](const char16_t *P, qsizetype N, auto &&F) { TextScan::forEachNameSse2(P, N, F); });
         };
     }
 #endif
 #if ZORVANE_HAVE_AVX2
     if (path == u"avx2"_s && TextScan::cpuHasAvx2()) {
         scan = [](const QString &T) {
-            return namesBy(T, [](const char16_t *P, qsizetype N, auto &&F) {
-                TextScan::forEachNameAvx2(P, N, F);
-            });
+            return namesBy(
+                T, [](const char16_t *P, qsizetype N, auto &&F) { TextScan::forEachNameAvx2(P, N, F); });
         };
     }
 #endif
@@ -128,8 +127,9 @@ void TestTextScan::names_everyPathMatchesModel()
         QSKIP("not built for this CPU, or the CPU lacks it");
 
     QRandomGenerator random(Seed);
-    const QList<char16_t> alphabet{ u'.', u'j', u'p', u'g', u'g', u'a', u' ', u' ', u'\n', u'\r',
-        u'\t', u'G', u'\u0120', u'\u0167', u'\u010A', u'\u010D', u'\uFF47', u'\u8020' };
+    const QList<char16_t> alphabet{u'.',      u'j',      u'p',      u'g',      u'g',      u'a',
+                                   u' ',      u' ',      u'\n',     u'\r',     u'\t',     u'G',
+                                   u'\u0120', u'\u0167', u'\u010A', u'\u010D', u'\uFF47', u'\u8020'};
     for (int round = 0; round < 4000; ++round) {
         // Cut from inside a longer text so the start is not always aligned.
         const QString whole = randomText(random, alphabet, random.bounded(400) + 8);
@@ -168,14 +168,14 @@ void TestTextScan::lowerCase_everyPathMatchesModel()
     QList<char16_t> alphabet;
     for (char16_t c = 0; c < 0x80; ++c)
         alphabet.append(c);
-    for (char16_t c : { u'\u00C0', u'\u00DE', u'\u0130', u'\u0391', u'\u0410', u'\uFF21',
-             char16_t(0xD801), char16_t(0xDC00), u'\u0080', u'\u00FF' })
+    for (char16_t c : {u'\u00C0', u'\u00DE', u'\u0130', u'\u0391', u'\u0410', u'\uFF21', char16_t(0xD801),
+                       char16_t(0xDC00), u'\u0080', u'\u00FF'})
         alphabet.append(c);
     for (int round = 0; round < 4000; ++round) {
         // Mostly ASCII, so whole vector blocks take the fast way too.
         const bool ascii = round % 2 == 0;
-        QString whole = randomText(random, ascii ? alphabet.first(128) : alphabet,
-            random.bounded(160) + 8, ascii ? 0 : 16);
+        QString whole = randomText(random, ascii ? alphabet.first(128) : alphabet, random.bounded(160) + 8,
+                                   ascii ? 0 : 16);
         const QString text = whole.sliced(random.bounded(8));
         QCOMPARE(lowerBy(text, lower), modelLower(text));
     }

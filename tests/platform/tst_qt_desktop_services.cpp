@@ -200,14 +200,18 @@ void TestQtDesktopServices::launchProgram_runsThePathItselfWithoutWaiting()
     const QString release = dir.filePath(u"release"_s);
     const QString done = dir.filePath(u"done"_s);
     const QByteArray script = "#!/bin/sh\n"
-                              "printf '%s' \"$0\" > '" + started.toLocal8Bit() + "'\n"
-                              "i=0\n"
-                              "while [ ! -e '" + release.toLocal8Bit() + "' ] && [ $i -lt 200 ]; do\n"
-                              "  sleep 0.05; i=$((i+1))\n"
-                              "done\n"
-                              "touch '" + done.toLocal8Bit() + "'\n";
-    writeFile(program, script,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                              "printf '%s' \"$0\" > '"
+        + started.toLocal8Bit()
+        + "'\n"
+          "i=0\n"
+          "while [ ! -e '"
+        + release.toLocal8Bit()
+        + "' ] && [ $i -lt 200 ]; do\n"
+          "  sleep 0.05; i=$((i+1))\n"
+          "done\n"
+          "touch '"
+        + done.toLocal8Bit() + "'\n";
+    writeFile(program, script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(tmp.path()));
 

@@ -18,12 +18,10 @@ class ClipboardNotice
 public:
     // Construct before the other process takes the clipboard.
     ClipboardNotice()
-        : noticed(QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
-                                   [this](QClipboard::Mode Which) {
-                                       changes += Which == QClipboard::Clipboard;
-                                   }))
-    {
-    }
+        : noticed(
+            QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+                             [this](QClipboard::Mode Which) { changes += Which == QClipboard::Clipboard; }))
+    { }
     ~ClipboardNotice() { QObject::disconnect(noticed); }
     ClipboardNotice(const ClipboardNotice &) = delete;
     ClipboardNotice &operator=(const ClipboardNotice &) = delete;
@@ -33,8 +31,8 @@ public:
     // leaving may come first, hence the last pass over the queue.
     bool wait(int WaitMs)
     {
-        const bool owned = AnotherClientOwnsClipboard()
-                           && QTest::qWaitFor([this] { return changes > 0; }, WaitMs);
+        const bool owned
+            = AnotherClientOwnsClipboard() && QTest::qWaitFor([this] { return changes > 0; }, WaitMs);
         QCoreApplication::processEvents();
         return owned;
     }

@@ -11,7 +11,7 @@
 class ClipboardOwner
 {
 public:
-    ClipboardOwner(const QString &Helper, int WaitMs) : helper(Helper), waitMs(WaitMs) {}
+    ClipboardOwner(const QString &Helper, int WaitMs) : helper(Helper), waitMs(WaitMs) { }
     ~ClipboardOwner() { stop(); }
     ClipboardOwner(const ClipboardOwner &) = delete;
     ClipboardOwner &operator=(const ClipboardOwner &) = delete;
@@ -22,15 +22,13 @@ public:
                int DelayMs = 0)
     {
         ClipboardNotice notice;
-        process.start(helper, {QStringLiteral("set"), Path, QString::number(Repeat), Mode,
-                               QString::number(DelayMs)});
+        process.start(helper,
+                      {QStringLiteral("set"), Path, QString::number(Repeat), Mode, QString::number(DelayMs)});
         return process.waitForStarted(waitMs)
-               && QTest::qWaitFor(
-                   [this] {
-                       return process.canReadLine() || process.state() == QProcess::NotRunning;
-                   },
+            && QTest::qWaitFor(
+                   [this] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
                    waitMs)
-               && process.readLine().trimmed() == "ready" && notice.wait(waitMs);
+            && process.readLine().trimmed() == "ready" && notice.wait(waitMs);
     }
 
     void stop()

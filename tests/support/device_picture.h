@@ -46,8 +46,7 @@ inline QImage grab(WId Window)
 inline QImage grabPainted(const QWidget &Window, QRgb Background)
 {
     QImage shot;
-    if (!QTest::qWaitFor([&] { return (shot = grab(Window.winId())).pixel(2, 2) == Background; },
-                         10000))
+    if (!QTest::qWaitFor([&] { return (shot = grab(Window.winId())).pixel(2, 2) == Background; }, 10000))
         return {};
     QTest::qWait(300);
     shot = grab(Window.winId());

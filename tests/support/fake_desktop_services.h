@@ -57,7 +57,7 @@ public:
         throwIfEnding();
     }
     void ShowModal(QDialog &) override { throwIfEnding(); }
-    void CloseWindow(QDialog &) override {}
+    void CloseWindow(QDialog &) override { }
     [[noreturn]] void EndProgram() override
     {
         ending = true;

@@ -12,11 +12,10 @@ class RecordingDesktopServices final : public ForwardingDesktopServices
 {
 public:
     // The base only keeps the reference; qt is built before any call.
-    explicit RecordingDesktopServices(
-        std::chrono::nanoseconds PumpInterval = QtDesktopServices::DefaultPumpInterval)
+    explicit RecordingDesktopServices(std::chrono::nanoseconds PumpInterval
+                                      = QtDesktopServices::DefaultPumpInterval)
         : ForwardingDesktopServices(qt), qt(PumpInterval)
-    {
-    }
+    { }
 
     QStringList messages;
 

@@ -46,9 +46,9 @@ int get()
 {
     const QByteArray text = QGuiApplication::clipboard()->text(QClipboard::Clipboard).toUtf8();
     return std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout)
-                   == static_cast<std::size_t>(text.size())
-               ? 0
-               : 1;
+            == static_cast<std::size_t>(text.size())
+        ? 0
+        : 1;
 }
 
 enum class Mode { Serve, Utf8, Mute, NoText, Stall, Slow, Die };
@@ -57,7 +57,7 @@ enum class Mode { Serve, Utf8, Mute, NoText, Stall, Slow, Die };
 class FaultyOwner final : public QAbstractNativeEventFilter
 {
 public:
-    FaultyOwner(Mode How, int DelayMs) : how(How), delayMs(DelayMs) {}
+    FaultyOwner(Mode How, int DelayMs) : how(How), delayMs(DelayMs) { }
 
     int requests = 0;
     int pieceRequests = 0;
@@ -109,10 +109,10 @@ private:
 
 bool parseMode(const QString &Name, Mode &How)
 {
-    const std::pair<QString, Mode> names[] = {
-        {u"serve"_s, Mode::Serve}, {u"utf8"_s, Mode::Utf8}, {u"mute"_s, Mode::Mute},
-        {u"notext"_s, Mode::NoText}, {u"stall"_s, Mode::Stall}, {u"slow"_s, Mode::Slow},
-        {u"die"_s, Mode::Die}};
+    const std::pair<QString, Mode> names[]
+        = {{u"serve"_s, Mode::Serve},   {u"utf8"_s, Mode::Utf8},   {u"mute"_s, Mode::Mute},
+           {u"notext"_s, Mode::NoText}, {u"stall"_s, Mode::Stall}, {u"slow"_s, Mode::Slow},
+           {u"die"_s, Mode::Die}};
     for (const auto &[name, mode] : names) {
         if (name == Name) {
             How = mode;
@@ -156,8 +156,7 @@ int set(QGuiApplication &App, const QString &Path, int Repeat, Mode How, int Del
         // Owns the clipboard but never handles another event: every request
         // waits unanswered until standard input closes.
         char byte;
-        while (read(STDIN_FILENO, &byte, 1) > 0) {
-        }
+        while (read(STDIN_FILENO, &byte, 1) > 0) { }
         faults.swallow = true;
         QCoreApplication::processEvents();
     } else {
@@ -192,13 +191,13 @@ xcb_atom_t internAtom(xcb_connection_t *Connection, const char *Name)
 // Whether the X server names a window of this client as the clipboard's owner.
 bool ownedHere(xcb_connection_t *Connection, xcb_atom_t Clipboard)
 {
-    xcb_get_selection_owner_reply_t *owner =
-        xcb_get_selection_owner_reply(Connection, xcb_get_selection_owner(Connection, Clipboard), nullptr);
+    xcb_get_selection_owner_reply_t *owner
+        = xcb_get_selection_owner_reply(Connection, xcb_get_selection_owner(Connection, Clipboard), nullptr);
     if (!owner)
         return false;
     const xcb_setup_t *setup = xcb_get_setup(Connection);
     const bool mine = owner->owner != XCB_WINDOW_NONE
-                      && (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
+        && (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
     std::free(owner);
     return mine;
 }
@@ -321,6 +320,8 @@ int main(int argc, char *argv[])
         && (args.size() < 5 || parseMode(args[4], how)))
         return set(app, args[2], args.size() >= 4 ? args[3].toInt() : 1, how,
                    args.size() == 6 ? args[5].toInt() : 0);
-    std::fprintf(stderr, "usage: zorvane_clipboard_helper set FILE [REPEAT [serve|utf8|mute|notext|stall|slow|die [MS]]] | get | feed\n");
+    std::fprintf(stderr,
+                 "usage: zorvane_clipboard_helper set FILE [REPEAT [serve|utf8|mute|notext|stall|slow|die "
+                 "[MS]]] | get | feed\n");
     return 1;
 }

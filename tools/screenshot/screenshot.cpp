@@ -55,7 +55,8 @@ bool shootAfterCopy(XProbe &X, xcb_window_t Window, const QString &Output)
     QGuiApplication::clipboard()->setText(list);
     X.focus(Window);
     // Focus after Paste: the paste area; three Tabs reach Generate, one more Copy 1.
-    const QList<QStringList> steps{{u"Return"_s}, {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}, {u"Tab"_s, u"space"_s}};
+    const QList<QStringList> steps{
+        {u"Return"_s}, {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}, {u"Tab"_s, u"space"_s}};
     for (const QStringList &keys : steps) {
         if (!pressKeys(keys))
             return false;

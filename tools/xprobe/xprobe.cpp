@@ -9,11 +9,9 @@
 
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> own(T *Pointer)
+template <typename T> Reply<T> own(T *Pointer)
 {
     return Reply<T>(Pointer, &std::free);
 }
@@ -129,10 +127,10 @@ std::vector<XProbe::Image> XProbe::iconImages(xcb_window_t Window)
 XProbe::Image XProbe::grab(xcb_window_t Window)
 {
     const Geometry g = geometry(Window);
-    auto reply = own(xcb_get_image_reply(
-        conn,
-        xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, 0, 0, uint16_t(g.width), uint16_t(g.height), ~0u),
-        nullptr));
+    auto reply = own(xcb_get_image_reply(conn,
+                                         xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, 0, 0,
+                                                       uint16_t(g.width), uint16_t(g.height), ~0u),
+                                         nullptr));
     if (!reply || (reply->depth != 24 && reply->depth != 32)
         || size_t(xcb_get_image_data_length(reply.get())) < size_t(g.width) * size_t(g.height) * 4)
         return {};
@@ -157,10 +155,10 @@ std::vector<uint32_t> XProbe::property32(xcb_window_t Window, const char *Name)
 
 bool XProbe::isMappedNamed(xcb_window_t Window, const std::string &Name)
 {
-    auto attributes = own(
-        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
-           && !attributes->override_redirect && title(Window) == Name;
+    auto attributes
+        = own(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect
+        && title(Window) == Name;
 }
 
 xcb_window_t XProbe::mappedChildNamed(xcb_window_t Parent, const std::string &Name, xcb_window_t Except)
@@ -238,14 +236,13 @@ xcb_window_t XProbe::focused()
 
 bool XProbe::mapped(xcb_window_t Window)
 {
-    auto attributes = own(
-        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
+    auto attributes
+        = own(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 xcb_window_t XProbe::selectionOwner(const char *Name)
 {
-    auto reply = own(
-        xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, atom(Name)), nullptr));
+    auto reply = own(xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, atom(Name)), nullptr));
     return reply ? reply->owner : XCB_NONE;
 }

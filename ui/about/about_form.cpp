@@ -28,7 +28,6 @@ namespace {
 constexpr QSize ClientTwips(5730, 3555);
 constexpr int IconPixels = 32;
 
-
 // In declaration order. The description and the disclaimer come from the build.
 constexpr ControlRow picIconRow{u"picIcon", u"", 240, 240, 540, 540, nullptr, 1};
 constexpr ControlRow cmdOKRow{u"cmdOK", u"OK", 4245, 2625, 1260, 345, nullptr, 0};
@@ -51,7 +50,6 @@ const LineRow Line1Rows[2]{
     {90, 2445, 5654, 1, QColor(128, 128, 128)},
 };
 
-
 // From the pixel of its start through the pixel its end point falls in.
 QRect pixels(const LineRow &Row, const TwipsScale &Scale)
 {
@@ -65,9 +63,6 @@ QString disclaimer()
     return u"One day I'll write some help. I sometimes bother to read mail at "_s
         + QStringLiteral(ZORVANE_CONTACT_ADDRESS) + u" but don't hold your breath."_s;
 }
-
-
-
 
 // The 16-colour image with its mask, in a picture box that has sized itself
 // to it: the image inside a 2-pixel sunken edge. On a HiDPI screen the same
@@ -133,7 +128,8 @@ void frmAbout::buildControls()
 
 QList<FixedText> frmAbout::fixedTexts() const
 {
-    const auto table = [](const QWidget *Control) { return Control->property(TwipsProperty).toRect().size(); };
+    const auto table
+        = [](const QWidget *Control) { return Control->property(TwipsProperty).toRect().size(); };
     return {
         {cmdOK, table(cmdOK), {cmdOK->text()}},
         {cmdSysInfo, table(cmdSysInfo), {cmdSysInfo->text()}},

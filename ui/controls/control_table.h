@@ -15,9 +15,9 @@ struct ControlRow
 {
     const char16_t *name;
     const char16_t *text;
-    int left, top, width, height;      // twips
+    int left, top, width, height; // twips
     const char16_t *tooltip = nullptr; // also what a screen reader describes
-    int tabIndex = -1;                 // kept as a property where the table gives one
+    int tabIndex = -1; // kept as a property where the table gives one
 };
 
 namespace ControlTable {

@@ -68,8 +68,7 @@ private:
         const QList<QGlyphRun> unshaped = glyphsOf(text, Font);
         return std::equal(shaped.begin(), shaped.end(), unshaped.begin(), unshaped.end(),
                           [](const QGlyphRun &A, const QGlyphRun &B) {
-                              return A.glyphIndexes() == B.glyphIndexes()
-                                     && A.positions() == B.positions();
+                              return A.glyphIndexes() == B.glyphIndexes() && A.positions() == B.positions();
                           });
     }
 

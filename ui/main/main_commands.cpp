@@ -22,8 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString PasteFailed =
-    u"Error in Paste:There may be too much data copied and not all may be shown"_s;
+const QString PasteFailed = u"Error in Paste:There may be too much data copied and not all may be shown"_s;
 const QString PastedTruncated = u"Large amounts of text on Clipboard - shown truncated"_s;
 const QString CapacityMessage = u"Hmmm, wants to fill more than available - ignoring the rest"_s;
 constexpr QStringView LocatedPrefix = u"Located:";
@@ -51,8 +50,7 @@ class GenerateSink final : public FilterSink
 public:
     GenerateSink(Main &Window, DesktopServices &Services, StatusThrottle &Status)
         : window(Window), services(Services), status(Status)
-    {
-    }
+    { }
 
     void FileLocated(QStringView Name) override
     {

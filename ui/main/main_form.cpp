@@ -22,15 +22,23 @@ namespace {
 
 constexpr QSize ClientTwips(10200, 7560);
 
-
-
 // In tab order.
 constexpr ControlRow txtInRow{u"txtIn", u"", 120, 240, 9975, 2775, u"The 'Paste area'"};
-constexpr ControlRow cmdPasteRow{u"cmdPaste", u"Paste", 120, 6600, 975, 375,
+constexpr ControlRow cmdPasteRow{u"cmdPaste",
+                                 u"Paste",
+                                 120,
+                                 6600,
+                                 975,
+                                 375,
                                  u"Copies the contents of the Clipboard into the 'Paste area'"};
 constexpr ControlRow cmdClearRow{u"cmdClear", u"Clear", 120, 7080, 975, 375, u"Clears the 'Paste area'"};
 constexpr ControlRow cmdGenerateRow{
-    u"cmdGenerate", u"Generate", 1200, 6600, 975, 375,
+    u"cmdGenerate",
+    u"Generate",
+    1200,
+    6600,
+    975,
+    375,
     u"Analyses the 'Paste area' and copies the generated filter(s) to the 'Copy areas'"};
 constexpr ControlRow cmdCopyRows[Main::CopySlots]{
     {u"cmdCopy", u"Copy 1", 120, 6120, 975, 375, u"Copies a filter to the Clipboard"},
@@ -53,9 +61,8 @@ constexpr ControlRow txtOutRows[Main::CopySlots]{
     {u"txtOut", u"", 6240, 3120, 1800, 2895, u"The 'Copy area'"},
     {u"txtOut", u"", 8280, 3120, 1800, 2895, u"The 'Copy area'"},
 };
-constexpr ControlRow lblFeedbackRow{u"lblFeedback", u"Start with 'Paste'", 1200, 7080, 3735, 480,
+constexpr ControlRow lblFeedbackRow{u"lblFeedback",         u"Start with 'Paste'", 1200, 7080, 3735, 480,
                                     u"Feedback information"};
-
 
 QPlainTextEdit *textBox(QWidget &Parent, const ControlRow &Row, int Index = -1)
 {
@@ -96,16 +103,13 @@ QLabel *label(QWidget &Parent, const ControlRow &Row)
 
 Main::Main(DesktopServices &Services, Module1 &Pasted, QWidget *Parent)
     : Main(Services, Pasted, SystemRegistry(), Parent)
-{
-}
+{ }
 
 Main::Main(DesktopServices &Services, Module1 &Pasted, Registry &Keys, QWidget *Parent)
-    : QWidget(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
-      services(Services),
-      pasted(Pasted),
-      registry(Keys)
+    : QWidget(Parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      services(Services), pasted(Pasted), registry(Keys)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(Services.AppTitle());

@@ -29,7 +29,8 @@ void TestHandlerGuard::failure_isShownOnceOrSwallowed_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("returns normally") << int(Throw::Nothing) << QStringList{};
     QTest::newRow("program ending") << int(Throw::Ending) << QStringList{};
-    QTest::newRow("runtime error") << int(Throw::RuntimeError) << QStringList{u"The program could not be started"_s};
+    QTest::newRow("runtime error") << int(Throw::RuntimeError)
+                                   << QStringList{u"The program could not be started"_s};
     QTest::newRow("out of memory") << int(Throw::OutOfMemory) << QStringList{u"Out of memory"_s};
     QTest::newRow("anything else") << int(Throw::Other) << QStringList{u"Unexpected error"_s};
 }

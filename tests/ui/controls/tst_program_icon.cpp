@@ -55,8 +55,8 @@ void TestProgramIcon::committedFiles_matchTheGenerator()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     QCOMPARE(QProcess::execute(QStringLiteral(ZORVANE_MAKE_ICON), {out.path()}), 0);
-    for (const QString &name : {u"zorvane.ico"_s, u"zorvane_32x32_2.xpm"_s, u"zorvane_32x32_16.xpm"_s,
-                                u"zorvane_16x16_16.xpm"_s}) {
+    for (const QString &name :
+         {u"zorvane.ico"_s, u"zorvane_32x32_2.xpm"_s, u"zorvane_32x32_16.xpm"_s, u"zorvane_16x16_16.xpm"_s}) {
         const QByteArray drawn = readAll(QDir(out.path()).filePath(name));
         QVERIFY2(!drawn.isEmpty(), qPrintable(name));
         QVERIFY2(drawn == readAll(IconDir.filePath(name)),
@@ -164,7 +164,8 @@ void TestProgramIcon::themePngs_largeOnesAreDrawnSmooth_data()
 void TestProgramIcon::themePngs_largeOnesAreDrawnSmooth()
 {
     QFETCH(int, size);
-    const QImage image = QImage(IconDir.filePath(u"zorvane_%1.png"_s.arg(size))).convertToFormat(QImage::Format_ARGB32);
+    const QImage image
+        = QImage(IconDir.filePath(u"zorvane_%1.png"_s.arg(size))).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(size, size));
     int partlyClear = 0, blended = 0;
     bool cyan = false;

@@ -34,8 +34,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Helper = QStringLiteral(ZORVANE_CLIPBOARD_HELPER);
-const QString PasteFailed =
-    u"Error in Paste:There may be too much data copied and not all may be shown"_s;
+const QString PasteFailed = u"Error in Paste:There may be too much data copied and not all may be shown"_s;
 constexpr char ChildArgument[] = "--paste-under-limit";
 constexpr int WaitMs = 30000;
 
@@ -93,16 +92,15 @@ int pasteUnderLimit(int argc, char *argv[])
     const QString before = pasted.GetPastedText();
     const qint64 clipboardChars = before.size() / 3;
     if (clipboardChars == 0 || !services.messages.isEmpty()) {
-        std::printf("setup failed: %lld characters, %d messages\n",
-                    static_cast<long long>(before.size()), static_cast<int>(services.messages.size()));
+        std::printf("setup failed: %lld characters, %d messages\n", static_cast<long long>(before.size()),
+                    static_cast<int>(services.messages.size()));
         return 2;
     }
     window.cmdGenerate->setFocus(Qt::OtherFocusReason);
 
     // Reading takes the transfer bytes and the text, at most 4 bytes per
     // character; appending takes another 8.
-    const rlimit limit{static_cast<rlim_t>(addressSpaceInUse() + 6 * clipboardChars),
-                       RLIM_INFINITY};
+    const rlimit limit{static_cast<rlim_t>(addressSpaceInUse() + 6 * clipboardChars), RLIM_INFINITY};
     if (setrlimit(RLIMIT_AS, &limit) != 0) {
         std::printf("setrlimit failed\n");
         return 2;
@@ -261,8 +259,9 @@ void CommandsClipboardTest::copyAfterHandEdit_givesBackWhatTheUserSees()
     type(area, u"new.jpg | "_s);
 
     window.cmdCopy[0]->click();
-    QCOMPARE(readClipboard(), u"Subject: one.jpg | new.jpg | "_s + special
-                                  + u".jpg | two.png | thr\u00e9e\u00a0\u05d0.jpg\nfour.jpg"_s);
+    QCOMPARE(readClipboard(),
+             u"Subject: one.jpg | new.jpg | "_s + special
+                 + u".jpg | two.png | thr\u00e9e\u00a0\u05d0.jpg\nfour.jpg"_s);
     // Undone, the edits give back the filter as Generate wrote it.
     for (int i = 0; i < 40 && area->document()->isUndoAvailable(); ++i)
         area->undo();
@@ -288,8 +287,7 @@ void CommandsClipboardTest::pasteOutOfAddressSpace_showsPasteMessage()
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 0, qPrintable(output));
-    QCOMPARE(output, u"messages: "_s + PasteFailed
-                         + u"\nbuffer kept: yes\nfeedback: \nfocus moved: no\n"_s);
+    QCOMPARE(output, u"messages: "_s + PasteFailed + u"\nbuffer kept: yes\nfeedback: \nfocus moved: no\n"_s);
 }
 
 void CommandsClipboardTest::generate_answersClicksDuringTheScan()
@@ -329,9 +327,10 @@ void CommandsClipboardTest::generate_answersClicksDuringTheScan()
 
     window.cmdGenerate->click();
 
-    QCOMPARE(seen, (QStringList{u"Located:n0.jpg / Next - select 'Paste'"_s,
-                                u"Located 0 files / Now select 'Copy 1'"_s,
-                                u"Located:n2.jpg / Now Paste into a Watch Filter"_s}));
+    QCOMPARE(
+        seen,
+        (QStringList{u"Located:n0.jpg / Next - select 'Paste'"_s, u"Located 0 files / Now select 'Copy 1'"_s,
+                     u"Located:n2.jpg / Now Paste into a Watch Filter"_s}));
     QCOMPARE(window.lblStatus->text(), u"Located 3000 files"_s);
     QCOMPARE(window.lblFeedback->text(), u"Now select 'Copy 1'"_s);
     QVERIFY(window.txtOut[0]->toPlainText().startsWith(u"Subject: n0.jpg | n1.jpg | "_s));

@@ -69,8 +69,7 @@ QList<Written> TestLabelTexts::textsTheCommandsWrite()
 
     // Names of ordinary length, as cameras and phones write them. A name is
     // one word: one much longer than these has nowhere to wrap.
-    const QStringList names{u"dsc_0001.jpg"_s, u"img_20231224_093512.jpg"_s,
-                            u"pxl_20231224_093512345.jpg"_s};
+    const QStringList names{u"dsc_0001.jpg"_s, u"img_20231224_093512.jpg"_s, u"pxl_20231224_093512345.jpg"_s};
     services.clipboard = names.join(u"\r\n"_s) + u"\r\n"_s;
     window.cmdPaste->click();
     texts.append({feedback, feedback->text()});
@@ -112,9 +111,8 @@ void TestLabelTexts::everyText_fitsItsLabel()
         seen.append(w.text);
     for (const QString &expected :
          {u"Start with 'Paste'"_s, u"Status:"_s, u"Next - select 'Generate'"_s, u"Now select 'Copy 1'"_s,
-          u"Next - select 'Paste'"_s, u"Located:dsc_0001.jpg"_s,
-          u"Located:pxl_20231224_093512345.jpg"_s, u"Located 3 files"_s,
-          u"Large amounts of text on Clipboard - shown truncated"_s,
+          u"Next - select 'Paste'"_s, u"Located:dsc_0001.jpg"_s, u"Located:pxl_20231224_093512345.jpg"_s,
+          u"Located 3 files"_s, u"Large amounts of text on Clipboard - shown truncated"_s,
           u"Now Paste into a Watch Filter and then select 'Copy 2'"_s,
           u"Now Paste into a Watch Filter and then select 'Copy 5'"_s, u"Now Paste into a Watch Filter"_s})
         QVERIFY2(seen.contains(expected), qPrintable(u"never written: "_s + expected));
@@ -124,11 +122,12 @@ void TestLabelTexts::everyText_fitsItsLabel()
         const QRect box = w.label->contentsRect();
         const QRect needed = textRect(*w.label, w.text);
         if (!box.contains(needed))
-            misfits.append(u"%1 \"%2\" takes %3 x %4 pixels, the label has %5 x %6"_s.arg(w.label->objectName(), w.text)
-                               .arg(needed.width())
-                               .arg(needed.height())
-                               .arg(box.width())
-                               .arg(box.height()));
+            misfits.append(
+                u"%1 \"%2\" takes %3 x %4 pixels, the label has %5 x %6"_s.arg(w.label->objectName(), w.text)
+                    .arg(needed.width())
+                    .arg(needed.height())
+                    .arg(box.width())
+                    .arg(box.height()));
     }
     QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(u'\n')));
 }

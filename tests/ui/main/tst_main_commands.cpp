@@ -18,8 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString PasteFailed =
-    u"Error in Paste:There may be too much data copied and not all may be shown"_s;
+const QString PasteFailed = u"Error in Paste:There may be too much data copied and not all may be shown"_s;
 const QString Truncated = u"Large amounts of text on Clipboard - shown truncated"_s;
 const QString CapacityMessage = u"Hmmm, wants to fill more than available - ignoring the rest"_s;
 const QString AfterPaste = u"Next - select 'Generate'"_s;
@@ -128,14 +127,11 @@ void MainCommandsTest::paste_data()
     const QString full(32000, u'x');
     QTest::newRow("lower-cased into an empty buffer")
         << QString() << u"Holiday 01.JPG\r\nB.Jpg "_s << u"holiday 01.jpg\r\nb.jpg "_s << QString();
-    QTest::newRow("no text on the clipboard")
-        << u"a.jpg "_s << QString() << u"a.jpg "_s << QString();
+    QTest::newRow("no text on the clipboard") << u"a.jpg "_s << QString() << u"a.jpg "_s << QString();
     QTest::newRow("exactly 32000 characters") << QString() << full << full << QString();
-    QTest::newRow("past 32000 characters")
-        << QString() << full + u"Y"_s << full + u"y"_s << Truncated;
-    QTest::newRow("past 32000 only together")
-        << QString(20000, u'a') << QString(12001, u'B') << QString(20000, u'a') + QString(12001, u'b')
-        << Truncated;
+    QTest::newRow("past 32000 characters") << QString() << full + u"Y"_s << full + u"y"_s << Truncated;
+    QTest::newRow("past 32000 only together") << QString(20000, u'a') << QString(12001, u'B')
+                                              << QString(20000, u'a') + QString(12001, u'b') << Truncated;
     QTest::newRow("no text, buffer already past 32000")
         << full + u"z"_s << QString() << full + u"z"_s << Truncated;
 }
@@ -251,12 +247,11 @@ void MainCommandsTest::generate_data()
     QTest::addColumn<int>("pumps");
 
     const QStringList typed{{}, {}, u"typed by hand"_s, {}, {}};
-    QTest::newRow("nothing located")
-        << u"cat.gif dog.png a.jpg"_s << typed << u"Located 0 files"_s << typed << 0;
+    QTest::newRow("nothing located") << u"cat.gif dog.png a.jpg"_s << typed << u"Located 0 files"_s << typed
+                                     << 0;
     QTest::newRow("empty buffer") << QString() << NoAreas << u"Located 0 files"_s << NoAreas << 0;
-    QTest::newRow("one name")
-        << u"a.jpg "_s << typed << u"Located 1 files"_s
-        << QStringList{u"Subject: a.jpg"_s, {}, u"typed by hand"_s, {}, {}} << 1;
+    QTest::newRow("one name") << u"a.jpg "_s << typed << u"Located 1 files"_s
+                              << QStringList{u"Subject: a.jpg"_s, {}, u"typed by hand"_s, {}, {}} << 1;
     QTest::newRow("three names, one filter")
         << u"a.jpg b.jpg\nx.png d.jpg\r\n"_s << NoAreas << u"Located 3 files"_s
         << QStringList{u"Subject: a.jpg | b.jpg | d.jpg"_s, {}, {}, {}, {}} << 3;
@@ -267,8 +262,7 @@ void MainCommandsTest::generate_data()
     QTest::newRow("two filters, earlier areas overwritten")
         << names.join(u' ') + u" "_s << QStringList{u"old 1"_s, u"old 2"_s, u"old 3"_s, {}, {}}
         << u"Located 40 files"_s
-        << QStringList{filterOf(names.mid(0, 32)), filterOf(names.mid(32)), u"old 3"_s, {}, {}}
-        << 40;
+        << QStringList{filterOf(names.mid(0, 32)), filterOf(names.mid(32)), u"old 3"_s, {}, {}} << 40;
 }
 
 void MainCommandsTest::generate()
@@ -331,8 +325,7 @@ void MainCommandsTest::generate_overCapacity_showsOneMessagePerRun()
     QVERIFY(nested);
     QCOMPARE(f.services.messages, (QStringList{CapacityMessage, CapacityMessage}));
     // The box comes with the name that overflowed on show.
-    QCOMPARE(statusAtMessage,
-             (QStringList{u"Located:"_s + names[191], u"Located:"_s + names[191]}));
+    QCOMPARE(statusAtMessage, (QStringList{u"Located:"_s + names[191], u"Located:"_s + names[191]}));
     QCOMPARE(f.window.lblStatus->text(), u"Located 210 files"_s);
     for (int slot = 0; slot < Main::CopySlots; ++slot)
         QCOMPARE(f.window.txtOut[slot]->toPlainText(), filterOf(names.mid(slot * 32, 32)));
@@ -474,21 +467,21 @@ void MainCommandsTest::commandInsidePump_data()
     QTest::newRow("copy") << Inside::Copy << located << u"old"_s << u"Located 3 files"_s << three
                           << AfterGenerate << start << 3 << false;
     // The scan goes on over what it took at its start.
-    QTest::newRow("clear") << Inside::Clear << located << QString() << u"Located 3 files"_s
-                           << three << AfterGenerate << QString() << 3 << false;
+    QTest::newRow("clear") << Inside::Clear << located << QString() << u"Located 3 files"_s << three
+                           << AfterGenerate << QString() << 3 << false;
     // What Paste writes is not overwritten by a name located before it.
-    QTest::newRow("paste") << Inside::Paste << QString() << u"old"_s << u"Located 3 files"_s
-                           << three << AfterGenerate << start + u"d.jpg "_s << 3 << false;
+    QTest::newRow("paste") << Inside::Paste << QString() << u"old"_s << u"Located 3 files"_s << three
+                           << AfterGenerate << start + u"d.jpg "_s << 3 << false;
     // The nested run scans four names and fills slot 0; the outer one then
     // finishes its own three-name filter into slot 0 again.
     QTest::newRow("paste and generate")
-        << Inside::PasteAndGenerate << u"Located 4 files"_s << three + u" | d.jpg"_s
-        << u"Located 3 files"_s << three << AfterGenerate << start + u"d.jpg "_s << 3 + 4 << false;
+        << Inside::PasteAndGenerate << u"Located 4 files"_s << three + u" | d.jpg"_s << u"Located 3 files"_s
+        << three << AfterGenerate << start + u"d.jpg "_s << 3 + 4 << false;
     // Exit and a close end the scan at once: no filter, no final status.
-    QTest::newRow("exit") << Inside::Exit << located << u"old"_s << located << u"old"_s
-                          << QString() << start << 2 << true;
-    QTest::newRow("close") << Inside::Close << located << u"old"_s << located << u"old"_s
-                           << QString() << start << 2 << true;
+    QTest::newRow("exit") << Inside::Exit << located << u"old"_s << located << u"old"_s << QString() << start
+                          << 2 << true;
+    QTest::newRow("close") << Inside::Close << located << u"old"_s << located << u"old"_s << QString()
+                           << start << 2 << true;
 }
 
 void MainCommandsTest::commandInsidePump()

@@ -42,7 +42,8 @@ QStringList drawn(const QTextLayout &Layout, int Length)
         const QString font = run.rawFont().familyName() + u' ' + QString::number(run.rawFont().pixelSize());
         for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
             const QPointF at = run.positions()[i] - line;
-            glyphs.append(u"%1 at %2,%3 in %4"_s.arg(run.glyphIndexes()[i]).arg(at.x()).arg(at.y()).arg(font));
+            glyphs.append(
+                u"%1 at %2,%3 in %4"_s.arg(run.glyphIndexes()[i]).arg(at.x()).arg(at.y()).arg(font));
         }
     }
     return glyphs;
@@ -133,17 +134,28 @@ QWidget *TestMainWindow::control(const QString &Name, int Index) const
 QWidget *TestMainWindow::member(const QString &Name, int Index) const
 {
     const Main &m = *window;
-    if (Name == u"txtIn") return m.txtIn;
-    if (Name == u"cmdPaste") return m.cmdPaste;
-    if (Name == u"cmdClear") return m.cmdClear;
-    if (Name == u"cmdGenerate") return m.cmdGenerate;
-    if (Name == u"cmdCopy") return m.cmdCopy[Index];
-    if (Name == u"cmdAbout") return m.cmdAbout;
-    if (Name == u"cmdExit") return m.cmdExit;
-    if (Name == u"lblStatus") return m.lblStatus;
-    if (Name == u"Label1") return m.Label1;
-    if (Name == u"txtOut") return m.txtOut[Index];
-    if (Name == u"lblFeedback") return m.lblFeedback;
+    if (Name == u"txtIn")
+        return m.txtIn;
+    if (Name == u"cmdPaste")
+        return m.cmdPaste;
+    if (Name == u"cmdClear")
+        return m.cmdClear;
+    if (Name == u"cmdGenerate")
+        return m.cmdGenerate;
+    if (Name == u"cmdCopy")
+        return m.cmdCopy[Index];
+    if (Name == u"cmdAbout")
+        return m.cmdAbout;
+    if (Name == u"cmdExit")
+        return m.cmdExit;
+    if (Name == u"lblStatus")
+        return m.lblStatus;
+    if (Name == u"Label1")
+        return m.Label1;
+    if (Name == u"txtOut")
+        return m.txtOut[Index];
+    if (Name == u"lblFeedback")
+        return m.lblFeedback;
     return nullptr;
 }
 
@@ -172,7 +184,8 @@ void TestMainWindow::controls_data()
     QTest::newRow("txtIn") << u"txtIn"_s << -1 << box << QString() << QRect(120, 240, 9975, 2775)
                            << u"The 'Paste area'"_s << u"The 'Paste area'"_s;
     QTest::newRow("cmdPaste") << u"cmdPaste"_s << -1 << button << u"Paste"_s << QRect(120, 6600, 975, 375)
-                              << u"Copies the contents of the Clipboard into the 'Paste area'"_s << u"Paste"_s;
+                              << u"Copies the contents of the Clipboard into the 'Paste area'"_s
+                              << u"Paste"_s;
     QTest::newRow("cmdClear") << u"cmdClear"_s << -1 << button << u"Clear"_s << QRect(120, 7080, 975, 375)
                               << u"Clears the 'Paste area'"_s << u"Clear"_s;
     QTest::newRow("cmdGenerate")
@@ -188,14 +201,14 @@ void TestMainWindow::controls_data()
                               << u"Shows a basic About window"_s << u"About"_s;
     QTest::newRow("cmdExit") << u"cmdExit"_s << -1 << button << u"E&xit"_s << QRect(9120, 7080, 975, 375)
                              << u"Ends the application"_s << u"Exit"_s;
-    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << label << u"Status:"_s << QRect(5280, 7080, 3735, 480)
-                               << u"Status information"_s << u"Status:"_s;
+    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << label << u"Status:"_s
+                               << QRect(5280, 7080, 3735, 480) << u"Status information"_s << u"Status:"_s;
     QTest::newRow("Label1") << u"Label1"_s << -1 << label << u"Paste Area"_s << QRect(120, 0, 2655, 255)
                             << QString() << u"Paste Area"_s;
     for (int i = 0; i < 5; ++i)
-        QTest::addRow("txtOut(%d)", i) << u"txtOut"_s << i << box << QString()
-                                       << QRect(120 + 2040 * i, 3120, 1800, 2895) << u"The 'Copy area'"_s
-                                       << u"The 'Copy area'"_s;
+        QTest::addRow("txtOut(%d)", i)
+            << u"txtOut"_s << i << box << QString() << QRect(120 + 2040 * i, 3120, 1800, 2895)
+            << u"The 'Copy area'"_s << u"The 'Copy area'"_s;
     QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << label << u"Start with 'Paste'"_s
                                  << QRect(1200, 7080, 3735, 480) << u"Feedback information"_s
                                  << u"Start with 'Paste'"_s;
@@ -396,24 +409,32 @@ void TestMainWindow::keys_pressTheRightButton_data()
     QTest::addColumn<int>("pressedIndex");
 
     const Qt::KeyboardModifiers none = Qt::NoModifier;
-    QTest::newRow("Enter in paste area: Paste") << u"txtIn"_s << -1 << int(Qt::Key_Return) << none << u"cmdPaste"_s << -1;
+    QTest::newRow("Enter in paste area: Paste")
+        << u"txtIn"_s << -1 << int(Qt::Key_Return) << none << u"cmdPaste"_s << -1;
     QTest::newRow("keypad Enter in copy area: Paste")
-        << u"txtOut"_s << 2 << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << u"cmdPaste"_s << -1;
-    QTest::newRow("Enter on Generate") << u"cmdGenerate"_s << -1 << int(Qt::Key_Return) << none << u"cmdGenerate"_s << -1;
+        << u"txtOut"_s << 2 << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+        << u"cmdPaste"_s << -1;
+    QTest::newRow("Enter on Generate")
+        << u"cmdGenerate"_s << -1 << int(Qt::Key_Return) << none << u"cmdGenerate"_s << -1;
     QTest::newRow("Enter on Copy 4") << u"cmdCopy"_s << 3 << int(Qt::Key_Return) << none << u"cmdCopy"_s << 3;
     QTest::newRow("Enter on Exit") << u"cmdExit"_s << -1 << int(Qt::Key_Return) << none << u"cmdExit"_s << -1;
-    QTest::newRow("Space on Clear") << u"cmdClear"_s << -1 << int(Qt::Key_Space) << none << u"cmdClear"_s << -1;
-    QTest::newRow("Space on About") << u"cmdAbout"_s << -1 << int(Qt::Key_Space) << none << u"cmdAbout"_s << -1;
+    QTest::newRow("Space on Clear") << u"cmdClear"_s << -1 << int(Qt::Key_Space) << none << u"cmdClear"_s
+                                    << -1;
+    QTest::newRow("Space on About") << u"cmdAbout"_s << -1 << int(Qt::Key_Space) << none << u"cmdAbout"_s
+                                    << -1;
     QTest::newRow("Space on Copy 1") << u"cmdCopy"_s << 0 << int(Qt::Key_Space) << none << u"cmdCopy"_s << 0;
-    QTest::newRow("Esc in paste area: Exit") << u"txtIn"_s << -1 << int(Qt::Key_Escape) << none << u"cmdExit"_s << -1;
-    QTest::newRow("Esc in copy area: Exit") << u"txtOut"_s << 4 << int(Qt::Key_Escape) << none << u"cmdExit"_s << -1;
-    QTest::newRow("Esc on Generate: Exit") << u"cmdGenerate"_s << -1 << int(Qt::Key_Escape) << none << u"cmdExit"_s << -1;
+    QTest::newRow("Esc in paste area: Exit")
+        << u"txtIn"_s << -1 << int(Qt::Key_Escape) << none << u"cmdExit"_s << -1;
+    QTest::newRow("Esc in copy area: Exit")
+        << u"txtOut"_s << 4 << int(Qt::Key_Escape) << none << u"cmdExit"_s << -1;
+    QTest::newRow("Esc on Generate: Exit")
+        << u"cmdGenerate"_s << -1 << int(Qt::Key_Escape) << none << u"cmdExit"_s << -1;
     QTest::newRow("Alt+X in paste area: Exit")
         << u"txtIn"_s << -1 << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::AltModifier) << u"cmdExit"_s << -1;
     QTest::newRow("Alt+X in copy area: Exit")
         << u"txtOut"_s << 0 << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::AltModifier) << u"cmdExit"_s << -1;
-    QTest::newRow("Alt+X on Paste: Exit")
-        << u"cmdPaste"_s << -1 << int(Qt::Key_X) << Qt::KeyboardModifiers(Qt::AltModifier) << u"cmdExit"_s << -1;
+    QTest::newRow("Alt+X on Paste: Exit") << u"cmdPaste"_s << -1 << int(Qt::Key_X)
+                                          << Qt::KeyboardModifiers(Qt::AltModifier) << u"cmdExit"_s << -1;
 }
 
 void TestMainWindow::keys_pressTheRightButton()

@@ -27,10 +27,12 @@ void postClick(QWidget &Button)
 {
     const QPointF at = QRectF(Button.rect()).center();
     const QPointF global = Button.mapToGlobal(at);
-    QCoreApplication::postEvent(&Button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                         Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(&Button, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&Button,
+                                new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&Button,
+                                new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                Qt::NoButton, Qt::NoModifier));
 }
 
 void postEnd(Main &Window, End How)

@@ -23,8 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Helper = QStringLiteral(ZORVANE_CLIPBOARD_HELPER);
-const QString PasteFailed =
-    u"Error in Paste:There may be too much data copied and not all may be shown"_s;
+const QString PasteFailed = u"Error in Paste:There may be too much data copied and not all may be shown"_s;
 const QString AfterPaste = u"Next - select 'Generate'"_s;
 const QString Before = u"before.jpg "_s;
 constexpr int WaitMs = 60000;
@@ -84,8 +83,7 @@ void PasteFaultyOwnerTest::paste_data()
         {"answers slowly", u"slow"_s, small, 1, 1500, Outcome::Appended, u"requests 2 pieces 0"_s},
         // Only the list of formats is asked for, once: one time-out, not three.
         {"stops answering", u"stall"_s, small, 1, 0, Outcome::Failure, u"requests 1 pieces 0"_s},
-        {"answers after the time-out", u"slow"_s, small, 1, 6000, Outcome::Failure,
-         u"requests 1 pieces 0"_s},
+        {"answers after the time-out", u"slow"_s, small, 1, 6000, Outcome::Failure, u"requests 1 pieces 0"_s},
         {"dies during 51 MB", u"die"_s, names(), 3000, 0, Outcome::Failure,
          u"died in the middle of the transfer"_s},
         // Two requests and five pieces, each 0.4 s late: within the time-out.

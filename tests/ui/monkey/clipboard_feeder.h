@@ -42,8 +42,7 @@ public:
     {
         ClipboardNotice notice;
         offer(Text);
-        return QTest::qWaitFor([this] { return readies() >= offered; }, WaitMs)
-               && notice.wait(WaitMs);
+        return QTest::qWaitFor([this] { return readies() >= offered; }, WaitMs) && notice.wait(WaitMs);
     }
 
     // Reads the clipboard from yet another process while this one keeps

@@ -23,8 +23,8 @@ namespace MonkeyText {
 inline const QString Capacity = QStringLiteral("Hmmm, wants to fill more than available - ignoring the rest");
 inline const QString SysInfo = QStringLiteral("System Information Is Unavailable At This Time");
 inline const QString Truncated = QStringLiteral("Large amounts of text on Clipboard - shown truncated");
-inline const QString PasteFailed =
-    QStringLiteral("Error in Paste:There may be too much data copied and not all may be shown");
+inline const QString PasteFailed
+    = QStringLiteral("Error in Paste:There may be too much data copied and not all may be shown");
 } // namespace MonkeyText
 
 // A whole-number setting from the environment, or Default.
