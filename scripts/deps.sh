@@ -22,6 +22,7 @@ packages=(
 if [ "$group" = test ]; then
     packages+=(
         libbenchmark-dev              # benchmarks
+        clang-format-14 git           # the format check
         xvfb xauth x11-utils xdotool  # tests that need a real X server
         g++-mingw-w64-x86-64 wine64   # the Windows registry reader, cross-compiled and run under Wine
         openbox                       # program test under a reparenting window manager
