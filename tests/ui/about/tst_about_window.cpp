@@ -3,6 +3,7 @@
 // rule and the icon as painted, the labels' text fitting its boxes, the
 // texts Form_Load writes at every opening, the keys that close it, System
 // Info leaving it open, and About pressed from inside Generate's pump.
+#include "program_texts.h"
 #include "ui/about/about_window.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
@@ -24,13 +25,9 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace ProgramText;
 
 namespace {
-
-const QString Description = u"Uses the Clipboard to generate a Watch filter from a Wanted list"_s;
-const QString Disclaimer = u"One day I'll write some help. I sometimes bother to read mail at "
-                           "help@example.org but don't hold your breath."_s;
-const QString Unavailable = u"System Information Is Unavailable At This Time"_s;
 
 // The fake services, with a real modal showing, and an identity that a
 // test can change between two openings.
@@ -546,7 +543,7 @@ void TestAboutWindow::keys_enterOnSystemInfoAndAltSPressSystemInfo()
         QVERIFY(About.isVisible());
         About.cmdOK->click();
     });
-    QCOMPARE(services->messages, QStringList{Unavailable});
+    QCOMPARE(services->messages, QStringList{SysInfoUnavailable});
 }
 
 void TestAboutWindow::sysInfo_leavesTheWindowOpenInEveryOutcome_data()
@@ -557,9 +554,10 @@ void TestAboutWindow::sysInfo_leavesTheWindowOpenInEveryOutcome_data()
     QTest::addColumn<QStringList>("messages");
     const QString tool = u"C:\\Windows\\msinfo32.exe"_s;
     QTest::newRow("tool started") << true << false << QStringList{tool} << QStringList{};
-    QTest::newRow("no tool: the message") << false << false << QStringList{} << QStringList{Unavailable};
+    QTest::newRow("no tool: the message")
+        << false << false << QStringList{} << QStringList{SysInfoUnavailable};
     QTest::newRow("registry failure: the message")
-        << true << true << QStringList{} << QStringList{Unavailable};
+        << true << true << QStringList{} << QStringList{SysInfoUnavailable};
 }
 
 void TestAboutWindow::sysInfo_leavesTheWindowOpenInEveryOutcome()

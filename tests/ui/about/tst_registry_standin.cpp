@@ -2,6 +2,7 @@
 // the desktop's own system-information program when PATH holds one, and
 // says it is unavailable when it does not. The programs here are small
 // scripts that record their start; launches and file tests are real.
+#include "program_texts.h"
 #include "ui/about/about_window.h"
 #include "recording_desktop_services.h"
 #include "ui/about/registry.h"
@@ -13,10 +14,9 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace ProgramText;
 
 namespace {
-
-const QString Unavailable = u"System Information Is Unavailable At This Time"_s;
 
 // A program that writes its name and its argument count where the test looks.
 void addProgram(const QString &Folder, const QString &Name, bool Executable = true)
@@ -91,7 +91,7 @@ void TestRegistryStandIn::sysInfo_startsTheFirstProgramOnPath()
     about.cmdSysInfo->click();
 
     if (started.isEmpty()) {
-        QCOMPARE(services.messages, QStringList{Unavailable});
+        QCOMPARE(services.messages, QStringList{SysInfoUnavailable});
         QTest::qWait(200);
         QVERIFY(QDir(folder.path()).entryList({u"*.started"_s}).isEmpty());
         return;

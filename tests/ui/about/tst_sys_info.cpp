@@ -1,6 +1,7 @@
 // System Info against registry tables in memory: which keys are opened
 // with which access, which values read, which handles closed, which paths
 // tested and launched, and the one message.
+#include "program_texts.h"
 #include "ui/about/about_window.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
@@ -11,10 +12,10 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using namespace ProgramText;
 
 namespace {
 
-const QString Unavailable = u"System Information Is Unavailable At This Time"_s;
 const QByteArray ToolKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 const QByteArray FolderKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 const QString Tool = u"C:\\Program Files\\Common Files\\Microsoft Shared\\MSInfo\\msinfo32.exe"_s;
@@ -193,7 +194,7 @@ void TestSysInfo::startSysInfo()
     QTEST(services.fileTests, "fileTests");
     QTEST(services.launches, "launches");
     QFETCH(bool, message);
-    QCOMPARE(services.messages, message ? QStringList{Unavailable} : QStringList{});
+    QCOMPARE(services.messages, message ? QStringList{SysInfoUnavailable} : QStringList{});
 }
 
 void TestSysInfo::startSysInfo_bindingFails_data()
@@ -224,7 +225,7 @@ void TestSysInfo::startSysInfo_bindingFails()
 
     QTEST(keys.calls, "calls");
     QVERIFY(services.launches.isEmpty());
-    QCOMPARE(services.messages, QStringList{Unavailable});
+    QCOMPARE(services.messages, QStringList{SysInfoUnavailable});
 }
 
 void TestSysInfo::getKeyValue_data()

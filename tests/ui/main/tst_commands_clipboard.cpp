@@ -2,6 +2,7 @@
 // process on the other side: it puts the wanted list there and reads every
 // filter back. Also Paste running out of address space for real, in a child
 // process with a lowered limit.
+#include "program_texts.h"
 #include "clipboard_owner.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace ProgramText;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZORVANE_ASAN 1
@@ -34,7 +36,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Helper = QStringLiteral(ZORVANE_CLIPBOARD_HELPER);
-const QString PasteFailed = u"Error in Paste:There may be too much data copied and not all may be shown"_s;
 constexpr char ChildArgument[] = "--paste-under-limit";
 constexpr int WaitMs = 30000;
 

@@ -1,6 +1,7 @@
 // Paste, Generate, Copy and Clear on the offscreen platform, with the fake
 // desktop services: texts, focus and colours, Paste's guard, and commands
 // run from inside Generate's event pump.
+#include "program_texts.h"
 #include "fake_desktop_services.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
@@ -15,16 +16,10 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using namespace ProgramText;
 
 namespace {
 
-const QString PasteFailed = u"Error in Paste:There may be too much data copied and not all may be shown"_s;
-const QString Truncated = u"Large amounts of text on Clipboard - shown truncated"_s;
-const QString CapacityMessage = u"Hmmm, wants to fill more than available - ignoring the rest"_s;
-const QString AfterPaste = u"Next - select 'Generate'"_s;
-const QString AfterGenerate = u"Now select 'Copy 1'"_s;
-const QString AfterCopy = u"Now Paste into a Watch Filter"_s;
-const QString AfterClear = u"Next - select 'Paste'"_s;
 const QColor Blue(0, 0, 255);
 const QColor Red(255, 0, 0);
 
@@ -323,7 +318,7 @@ void MainCommandsTest::generate_overCapacity_showsOneMessagePerRun()
     f.window.cmdGenerate->click();
 
     QVERIFY(nested);
-    QCOMPARE(f.services.messages, (QStringList{CapacityMessage, CapacityMessage}));
+    QCOMPARE(f.services.messages, (QStringList{Capacity, Capacity}));
     // The box comes with the name that overflowed on show.
     QCOMPARE(statusAtMessage, (QStringList{u"Located:"_s + names[191], u"Located:"_s + names[191]}));
     QCOMPARE(f.window.lblStatus->text(), u"Located 210 files"_s);

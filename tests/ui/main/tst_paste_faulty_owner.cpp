@@ -3,6 +3,7 @@
 // middle of a transfer. Paste must neither crash nor hang past the toolkit's
 // time-out, must tell an unreadable clipboard from an empty one, must leave
 // the buffer whole, and the next ordinary Paste must work.
+#include "program_texts.h"
 #include "clipboard_owner.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
@@ -19,12 +20,11 @@
 #include <iterator>
 
 using namespace Qt::StringLiterals;
+using namespace ProgramText;
 
 namespace {
 
 const QString Helper = QStringLiteral(ZORVANE_CLIPBOARD_HELPER);
-const QString PasteFailed = u"Error in Paste:There may be too much data copied and not all may be shown"_s;
-const QString AfterPaste = u"Next - select 'Generate'"_s;
 const QString Before = u"before.jpg "_s;
 constexpr int WaitMs = 60000;
 // Qt's X11 clipboard gives up on an owner after 5 s; well past that is a hang.

@@ -5,6 +5,7 @@
 // and the rounds are in monkey.cpp, the checks in monkey_checks.cpp.
 #pragma once
 
+#include "program_texts.h"
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRandomGenerator>
@@ -18,14 +19,6 @@ class Main;
 class Module1;
 class QAbstractButton;
 class Watchdog;
-
-namespace MonkeyText {
-inline const QString Capacity = QStringLiteral("Hmmm, wants to fill more than available - ignoring the rest");
-inline const QString SysInfo = QStringLiteral("System Information Is Unavailable At This Time");
-inline const QString Truncated = QStringLiteral("Large amounts of text on Clipboard - shown truncated");
-inline const QString PasteFailed
-    = QStringLiteral("Error in Paste:There may be too much data copied and not all may be shown");
-} // namespace MonkeyText
 
 // A whole-number setting from the environment, or Default.
 int envInt(const char *Name, int Default);

@@ -53,7 +53,7 @@ void Monkey::checkAtRest()
     if (window.lblFeedback->palette().color(QPalette::WindowText) != QColor(0, 0, 255))
         fail(u"guidance line is not blue"_s);
     const QString status = window.lblStatus->text();
-    if (status != u"Status:"_s && !status.isEmpty() && status != MonkeyText::Truncated
+    if (status != u"Status:"_s && !status.isEmpty() && status != ProgramText::Truncated
         && !located.match(status).hasMatch())
         fail(u"status line reads \"%1\" with no handler running"_s.arg(status.left(80)));
     for (QPlainTextEdit *box : window.txtOut) {
@@ -64,16 +64,16 @@ void Monkey::checkAtRest()
     if (TextBox::of(*window.txtIn).text() != pasted.GetPastedView())
         fail(u"the paste area does not hold the buffer's first 32000 characters"_s);
     for (const QString &m : std::as_const(services.messages)) {
-        if (m == MonkeyText::PasteFailed && services.readsFailedInFlux > 0) {
+        if (m == ProgramText::PasteFailed && services.readsFailedInFlux > 0) {
             --services.readsFailedInFlux;
             ++pastesInFlux;
             ++messages;
             continue;
         }
-        if (m != MonkeyText::Capacity && m != MonkeyText::SysInfo)
+        if (m != ProgramText::Capacity && m != ProgramText::SysInfoUnavailable)
             fail(u"unexpected message \"%1\""_s.arg(m));
         ++messages;
-        sysInfoMessages += m == MonkeyText::SysInfo;
+        sysInfoMessages += m == ProgramText::SysInfoUnavailable;
     }
     services.messages.clear();
     services.readsFailedInFlux = 0;
@@ -105,7 +105,7 @@ void Monkey::cleanPass()
     click(window.cmdPaste);
     if (window.txtIn->toPlainText() != lower.left(FilterModel::ViewLimit))
         fail(u"after Paste the paste area is not the text's first 32000 characters"_s);
-    if (window.lblStatus->text() != MonkeyText::Truncated)
+    if (window.lblStatus->text() != ProgramText::Truncated)
         fail(u"after Paste the status line reads \"%1\""_s.arg(window.lblStatus->text()));
     if (window.lblFeedback->text() != u"Next - select 'Generate'"_s)
         fail(u"after Paste the guidance line reads \"%1\""_s.arg(window.lblFeedback->text()));
