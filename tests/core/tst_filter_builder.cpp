@@ -1,5 +1,6 @@
 #include "core/filter_builder.h"
 #include "core/module1.h"
+#include "filter_model.h"
 #include "recording_sink.h"
 
 #include <QRandomGenerator>
@@ -7,45 +8,24 @@
 
 namespace {
 
-// The builder written as plainly as possible, one character at a time; the
-// randomised test holds the real one against it.
+// The plain model of the builder, its reports written as the recording sink writes them.
 qint32 modelBuildFilters(const QString &Text, QStringList &Log)
 {
-    QString token;
-    QString pending = u"Subject: "_s;
-    bool firstName = true;
-    int nextSlot = 0;
-    qint32 count = 0;
-    for (QChar c : Text) {
-        if (c != u' ' && c != u'\n' && c != u'\r') {
-            token.append(c);
-            continue;
+    std::vector<FilterModel::Report> reports;
+    const qint32 count = FilterModel::buildFilters(Text, reports);
+    for (const FilterModel::Report &r : reports) {
+        switch (r.kind) {
+        case FilterModel::Report::Located:
+            Log.append(located(r.text));
+            break;
+        case FilterModel::Report::Finished:
+            Log.append(finished(r.slot, r.text));
+            break;
+        case FilterModel::Report::Capacity:
+            Log.append(Capacity);
+            break;
         }
-        if (token.endsWith(u".jpg"_s)) {
-            Log.append(located(token));
-            ++count;
-            if (firstName)
-                pending += token;
-            else
-                pending += u" | "_s + token;
-            firstName = false;
-            if (pending.size() > 32000) {
-                if (nextSlot >= 5) {
-                    Log.append(Capacity);
-                } else {
-                    Log.append(finished(nextSlot, pending));
-                    pending = u"Subject: "_s;
-                    firstName = true;
-                    ++nextSlot;
-                }
-            }
-        }
-        token.clear();
     }
-    if (nextSlot >= 5)
-        Log.append(Capacity);
-    else if (pending != u"Subject: "_s)
-        Log.append(finished(nextSlot, pending));
     return count;
 }
 

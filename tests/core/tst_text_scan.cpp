@@ -1,4 +1,5 @@
 #include "core/text_scan.h"
+#include "filter_model.h"
 
 #include <QList>
 #include <QRandomGenerator>
@@ -13,20 +14,11 @@ namespace {
 
 using Spans = QList<std::pair<qsizetype, qsizetype>>;
 
-// Tokens cut at space, LF and CR, kept when they end in ".jpg" and a
-// separator follows, written without any cleverness.
 Spans modelNames(const QString &Text)
 {
     Spans names;
-    qsizetype start = 0;
-    for (qsizetype p = 0; p < Text.size(); ++p) {
-        const QChar c = Text[p];
-        if (c != u' ' && c != u'\n' && c != u'\r')
-            continue;
-        if (Text.sliced(start, p - start).endsWith(u".jpg"_s))
-            names.append({start, p});
-        start = p + 1;
-    }
+    for (const auto &span : FilterModel::nameSpans(Text))
+        names.append(span);
     return names;
 }
 
@@ -42,13 +34,7 @@ template <typename Scan> Spans namesBy(const QString &Text, Scan scan)
 
 QString modelLower(const QString &Text)
 {
-    QString out;
-    for (QChar c : Text) {
-        // Unicode's simple mapping; Qt withholds only U+0130's.
-        const char32_t lower = c.unicode() == 0x0130 ? U'i' : QChar::toLower(char32_t(c.unicode()));
-        out.append(lower <= 0xFFFF ? QChar(char16_t(lower)) : c);
-    }
-    return out;
+    return FilterModel::lowered(Text);
 }
 
 template <typename Lower> QString lowerBy(const QString &Text, Lower lower)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <utility>
 #include <vector>
 
 namespace FilterModel {
@@ -65,40 +66,51 @@ struct Report
     bool operator==(const Report &) const = default;
 };
 
-// The builder's steps as written: token by token, the pending filter as
-// plain text.
-inline qint32 buildFilters(QStringView Text, std::vector<Report> &Out)
+// Where the located names stand, [start, end): tokens cut at space, LF and
+// CR, kept when they end in ".jpg" and a separator follows them.
+inline std::vector<std::pair<qsizetype, qsizetype>> nameSpans(QStringView Text)
 {
+    std::vector<std::pair<qsizetype, qsizetype>> names;
     qsizetype tokenStart = 0; // the current token is Text[tokenStart, p)
-    QString pending = Prefix;
-    bool firstName = true;
-    int nextSlot = 0;
-    qint32 located = 0;
     const char16_t *text = Text.utf16();
     for (qsizetype p = 0; p < Text.size(); ++p) {
         if (!isSeparator(text[p]))
             continue;
         const QStringView token = Text.mid(tokenStart, p - tokenStart);
+        if (token.size() >= 4 && token.endsWith(Suffix, Qt::CaseSensitive))
+            names.emplace_back(tokenStart, p);
         tokenStart = p + 1;
-        if (token.size() >= 4 && token.endsWith(Suffix, Qt::CaseSensitive)) {
-            Out.push_back({Report::Located, -1, token.toString()});
-            ++located;
-            if (firstName) {
-                pending += token;
-                firstName = false;
+    }
+    return names;
+}
+
+// The builder's steps as written: name by name, the pending filter as
+// plain text.
+inline qint32 buildFilters(QStringView Text, std::vector<Report> &Out)
+{
+    QString pending = Prefix;
+    bool firstName = true;
+    int nextSlot = 0;
+    qint32 located = 0;
+    for (const auto &[start, end] : nameSpans(Text)) {
+        const QStringView token = Text.mid(start, end - start);
+        Out.push_back({Report::Located, -1, token.toString()});
+        ++located;
+        if (firstName) {
+            pending += token;
+            firstName = false;
+        } else {
+            pending += Joiner;
+            pending += token;
+        }
+        if (pending.size() > Limit) {
+            if (nextSlot >= Slots) {
+                Out.push_back({Report::Capacity, -1, {}});
             } else {
-                pending += Joiner;
-                pending += token;
-            }
-            if (pending.size() > Limit) {
-                if (nextSlot >= Slots) {
-                    Out.push_back({Report::Capacity, -1, {}});
-                } else {
-                    Out.push_back({Report::Finished, nextSlot, pending});
-                    pending = Prefix;
-                    firstName = true;
-                    ++nextSlot;
-                }
+                Out.push_back({Report::Finished, nextSlot, pending});
+                pending = Prefix;
+                firstName = true;
+                ++nextSlot;
             }
         }
     }
