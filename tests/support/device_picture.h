@@ -40,16 +40,25 @@ inline QImage grab(WId Window)
                                : toImage(pixels).convertToFormat(QImage::Format_RGB32);
 }
 
-// The window's pixels once it is painted: its corner shows Background and its
-// last controls have had their first paint. Kept in ZORVANE_HIDPI_SHOT when
+// The window's pixels once it is painted: its corner shows Background and
+// the picture has stopped changing. Kept in ZORVANE_HIDPI_SHOT when
 // that names a file. A null image when it is never painted.
 inline QImage grabPainted(const QWidget &Window, QRgb Background)
 {
     QImage shot;
     if (!QTest::qWaitFor([&] { return (shot = grab(Window.winId())).pixel(2, 2) == Background; }, 10000))
         return {};
-    QTest::qWait(300);
-    shot = grab(Window.winId());
+    // Painted through once two grabs a frame apart agree.
+    QImage previous;
+    if (!QTest::qWaitFor(
+            [&] {
+                previous = shot;
+                QTest::qWait(20);
+                shot = grab(Window.winId());
+                return shot == previous;
+            },
+            10000))
+        return {};
     if (const QByteArray keep = qgetenv("ZORVANE_HIDPI_SHOT"); !keep.isEmpty())
         shot.save(QString::fromLocal8Bit(keep));
     return shot;
