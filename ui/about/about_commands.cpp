@@ -2,13 +2,12 @@
 #include "ui/about/about_window.h"
 
 #include "platform/desktop_services.h"
+#include "ui/controls/table_layout.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -37,15 +36,10 @@ void frmAbout::centreOnOwner()
     const QWindow *ownerWindow = owner->windowHandle();
     const QMargins frame = ownerWindow ? ownerWindow->frameMargins() : QMargins();
     const QSize outer = size().grownBy(frame);
-    QRect placed(owner->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2), outer);
-    if (const QScreen *screen = owner->screen()) {
-        const QRect room = screen->availableGeometry();
-        placed.moveLeft(
-            std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() - outer.width() + 1)));
-        placed.moveTop(
-            std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() - outer.height() + 1)));
-    }
-    move(placed.topLeft());
+    const QRect placed(owner->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2),
+                       outer);
+    const QScreen *screen = owner->screen();
+    move(screen ? PlacedInside(placed, screen->availableGeometry()) : placed.topLeft());
 }
 
 void frmAbout::reject()

@@ -145,11 +145,8 @@ QList<FixedText> frmAbout::fixedTexts() const
 void frmAbout::followDesktop()
 {
     const DesktopColours colours = ColoursFor(palette());
-    for (QLabel *l : {lblDescription, lblTitle, lblDisclaimer}) {
-        QPalette text = l->palette();
-        text.setColor(QPalette::WindowText, colours.black);
-        l->setPalette(text);
-    }
+    for (QLabel *l : {lblDescription, lblTitle, lblDisclaimer})
+        ControlTable::setTextColour(*l, colours.black);
     Line1[0]->setColour(colours.ruleLight);
     Line1[1]->setColour(colours.ruleShadow);
 

@@ -50,4 +50,11 @@ QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text)
     return l;
 }
 
+void setTextColour(QLabel &Label, const QColor &Colour)
+{
+    QPalette palette = Label.palette();
+    palette.setColor(QPalette::WindowText, Colour);
+    Label.setPalette(palette);
+}
+
 } // namespace ControlTable

@@ -6,6 +6,7 @@
 
 #include <QRect>
 
+class QColor;
 class QLabel;
 class QPushButton;
 class QString;
@@ -34,5 +35,8 @@ QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index = -1);
 // A label of plain text that wraps at words inside its box, as the labels
 // of classic form toolkits do, and never takes the focus.
 QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text);
+
+// A label's text in Colour; the rest of its palette stays the window's.
+void setTextColour(QLabel &Label, const QColor &Colour);
 
 } // namespace ControlTable

@@ -33,19 +33,21 @@ double LargestScale(const QWidget &Framed, QSize ClientTwips)
                     std::min(double(room.width()) / design.width(), double(room.height()) / design.height()));
 }
 
+QPoint PlacedInside(const QRect &Frame, const QRect &Room)
+{
+    return {std::clamp(Frame.left(), Room.left(), std::max(Room.left(), Room.right() - Frame.width() + 1)),
+            std::clamp(Frame.top(), Room.top(), std::max(Room.top(), Room.bottom() - Frame.height() + 1))};
+}
+
 void KeepOnScreen(QWidget &Window)
 {
     const QScreen *on = Window.screen();
     if (!Window.isVisible() || !on)
         return;
-    const QRect room = on->availableGeometry();
     const QRect frame = Window.frameGeometry();
-    const int left
-        = std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width() + 1));
-    const int top
-        = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1));
-    if (left != frame.left() || top != frame.top())
-        Window.move(left, top);
+    const QPoint inside = PlacedInside(frame, on->availableGeometry());
+    if (inside != frame.topLeft())
+        Window.move(inside);
 }
 
 bool IsDesktopChange(const QEvent &Event)

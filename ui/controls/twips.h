@@ -9,16 +9,6 @@
 
 constexpr int TwipsPerPixel = 15;
 
-constexpr int pixelsOf(int Twips)
-{
-    return Twips / TwipsPerPixel;
-}
-
-constexpr QRect pixelsOf(int Left, int Top, int Width, int Height)
-{
-    return {pixelsOf(Left), pixelsOf(Top), pixelsOf(Width), pixelsOf(Height)};
-}
-
 class TwipsScale
 {
 public:
@@ -32,7 +22,7 @@ public:
     // The pixel a point falls in.
     int pixel(int Twips) const { return static_cast<int>(std::floor(Twips * scale / TwipsPerPixel)); }
     // No fewer pixels than a span of Twips gets wherever it lies.
-    int leastSpan(int Twips) const { return static_cast<int>(std::floor(Twips * scale / TwipsPerPixel)); }
+    int leastSpan(int Twips) const { return pixel(Twips); }
 
     QSize size(int Width, int Height) const { return {edge(Width), edge(Height)}; }
     QRect rect(const QRect &Twips) const

@@ -87,13 +87,6 @@ QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index = -1)
     return b;
 }
 
-void setTextColour(QLabel &Label, const QColor &Colour)
-{
-    QPalette palette = Label.palette();
-    palette.setColor(QPalette::WindowText, Colour);
-    Label.setPalette(palette);
-}
-
 QLabel *label(QWidget &Parent, const ControlRow &Row)
 {
     return ControlTable::label(Parent, Row, QString::fromUtf16(Row.text));
@@ -179,7 +172,7 @@ void Main::runHandler(const std::function<void()> &Handler)
 void Main::setFeedback(const QString &Text)
 {
     lblFeedback->setText(Text);
-    setTextColour(*lblFeedback, feedbackBlue);
+    ControlTable::setTextColour(*lblFeedback, feedbackBlue);
 }
 
 QList<FixedText> Main::fixedTexts() const
@@ -200,7 +193,7 @@ QList<FixedText> Main::fixedTexts() const
 void Main::followDesktop()
 {
     feedbackBlue = ColoursFor(palette()).blue;
-    setTextColour(*lblFeedback, feedbackBlue);
+    ControlTable::setTextColour(*lblFeedback, feedbackBlue);
 
     scale = FittingScale(fixedTexts(), LargestScale(*this, ClientTwips));
     PlaceAtScale(*this, ClientTwips, TwipsScale(scale));
