@@ -11,6 +11,7 @@
 // when it names a folder, keeps the pictures there (SETTING-main.png,
 // SETTING-about.png).
 #include "device_picture.h"
+#include "contrast.h"
 #include "program_under_test.h"
 #include "xprobe.h"
 
@@ -150,24 +151,6 @@ QRect place(const Control &C, double Scale)
     return place(C.left, C.top, C.width, C.height, Scale);
 }
 
-double channel(int Value)
-{
-    const double v = Value / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-// WCAG 2 relative luminance and contrast ratio.
-double luminance(QRgb P)
-{
-    return 0.2126 * channel(qRed(P)) + 0.7152 * channel(qGreen(P)) + 0.0722 * channel(qBlue(P));
-}
-
-double contrast(QRgb A, QRgb B)
-{
-    const double a = luminance(A), b = luminance(B);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 int difference(QRgb A, QRgb B)
 {
     return std::max({qAbs(qRed(A) - qRed(B)), qAbs(qGreen(A) - qGreen(B)), qAbs(qBlue(A) - qBlue(B))});
@@ -230,7 +213,7 @@ Ink inkIn(const QImage &Image, const QRect &R, Backdrop Background, const QList<
                 continue;
             any = true;
             ink.box |= QRect(x, y, 1, 1);
-            if (const double c = contrast(p, back); c > ink.contrast)
+            if (const double c = Contrast::ratio(p, back); c > ink.contrast)
                 ink.contrast = c, ink.strongest = p, ink.background = back;
         }
         ink.bands += any && !inBand;
@@ -664,10 +647,9 @@ void TestAppDesktops::setting_reachesTheProgram()
     QCOMPARE(s->probe[u"buttonFont"_s][u"string"_s], font[u"string"_s]);
     QCOMPARE(s->probe[u"dpi"_s].toDouble(), 96.0);
     const QRgb window = colour(s->probe, u"window");
-    QVERIFY2(
-        (contrast(qRgb(0, 0, 0), window) < 4.5) == row->dark,
-        qPrintable(
-            u"window colour %1: black reads at %2:1"_s.arg(rgb(window)).arg(contrast(0, window), 0, 'f', 2)));
+    QVERIFY2((Contrast::ratio(qRgb(0, 0, 0), window) < 4.5) == row->dark,
+             qPrintable(u"window colour %1: black reads at %2:1"_s.arg(rgb(window))
+                            .arg(Contrast::ratio(0, window), 0, 'f', 2)));
     QCOMPARE(rgb(s->main.pixel(2, 2)), rgb(window));
     QCOMPARE(rgb(s->about.pixel(2, 2)), rgb(window));
 }
@@ -946,7 +928,7 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     if (!s)
         return;
     const QRgb window = colour(s->probe, u"window");
-    const bool dark = contrast(qRgb(0, 0, 0), window) < 4.5;
+    const bool dark = Contrast::ratio(qRgb(0, 0, 0), window) < 4.5;
     const QRgb windowText = colour(s->probe, u"windowText");
     QStringList problems;
     for (const Text &t : texts()) {

@@ -4,8 +4,10 @@
 // every fixed text to keep its room; a dark palette keeps every text
 // readable; and a change while the windows are up takes effect at once.
 #include "ui/about/about_window.h"
+#include "contrast.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
+#include "program_texts.h"
 #include "ui/controls/line_control.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
@@ -64,22 +66,19 @@ const QHash<QString, QStringList> &fixedTexts()
         {u"cmdExit"_s, {u"Exit"_s}},
         {u"Label1"_s, {u"Paste Area"_s}},
         {u"lblFeedback"_s,
-         {u"Start with 'Paste'"_s, u"Next - select 'Generate'"_s, u"Now select 'Copy 1'"_s,
-          u"Next - select 'Paste'"_s, u"Now Paste into a Watch Filter"_s,
+         {u"Start with 'Paste'"_s, ProgramText::AfterPaste, ProgramText::AfterGenerate,
+          ProgramText::AfterClear, ProgramText::AfterCopy,
           u"Now Paste into a Watch Filter and then select 'Copy 2'"_s,
           u"Now Paste into a Watch Filter and then select 'Copy 3'"_s,
           u"Now Paste into a Watch Filter and then select 'Copy 4'"_s,
           u"Now Paste into a Watch Filter and then select 'Copy 5'"_s}},
-        {u"lblStatus"_s,
-         {u"Status:"_s, u"Large amounts of text on Clipboard - shown truncated"_s,
-          u"Located 2147483647 files"_s}},
+        {u"lblStatus"_s, {u"Status:"_s, ProgramText::Truncated, u"Located 2147483647 files"_s}},
         {u"cmdOK"_s, {u"OK"_s}},
         {u"cmdSysInfo"_s, {u"System Info..."_s}},
         {u"lblTitle"_s, {u"Zorvane"_s}},
         {u"lblVersion"_s, {u"Version 1.0.3"_s}},
-        {u"lblDescription"_s, {u"Uses the Clipboard to generate a Watch filter from a Wanted list"_s}},
-        {u"lblDisclaimer"_s,
-         {u"One day I'll write some help. I sometimes bother to read mail at help@example.org but don't hold your breath."_s}},
+        {u"lblDescription"_s, {ProgramText::Description}},
+        {u"lblDisclaimer"_s, {ProgramText::Disclaimer}},
     };
     return texts;
 }
@@ -187,17 +186,12 @@ QPalette darkPalette(const QColor &Window, const QColor &Text, const QColor &Lig
 
 double luminance(const QColor &C)
 {
-    const auto lin = [](int V) {
-        const double c = V / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(C.red()) + 0.7152 * lin(C.green()) + 0.0722 * lin(C.blue());
+    return Contrast::luminance(C.rgb());
 }
 
 double contrast(const QColor &A, const QColor &B)
 {
-    const double a = luminance(A), b = luminance(B);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return Contrast::ratio(A.rgb(), B.rgb());
 }
 
 QColor textColour(const QLabel &Label)
@@ -386,7 +380,7 @@ void TestDesktopSettings::palette_keepsEveryTextReadable()
     // And the colour the guidance line takes with every new text.
     services.clipboard = u"a.jpg"_s;
     window->cmdPaste->click();
-    QCOMPARE(window->lblFeedback->text(), u"Next - select 'Generate'"_s);
+    QCOMPARE(window->lblFeedback->text(), ProgramText::AfterPaste);
     QCOMPARE(textColour(*window->lblFeedback), blue);
 }
 
