@@ -35,10 +35,11 @@ QString locatedText(qint32 Count)
     return u"Located "_s + QString::number(Count) + u" files"_s;
 }
 
+// NextHoldsText: a next copy area exists and holds text.
 QString copied(qint16 Index, bool NextHoldsText)
 {
     QString message = u"Now Paste into a Watch Filter"_s;
-    if (Index < Main::CopySlots - 1 && NextHoldsText)
+    if (NextHoldsText)
         message += u" and then select 'Copy "_s + QString::number(Index + 2) + u"'"_s;
     return message;
 }
