@@ -314,6 +314,17 @@ bool resetPeak()
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
+// The most resident memory Run adds, per byte of Bytes; 0 where the peak cannot be reset.
+double peakPerByte(const std::function<void()> &Run, qint64 Bytes)
+{
+    malloc_trim(0);
+    if (!resetPeak())
+        return 0;
+    const qint64 before = residentBytes("VmRSS:");
+    Run();
+    return static_cast<double>(residentBytes("VmHWM:") - before) / static_cast<double>(Bytes);
+}
+
 int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
 {
     QTemporaryDir dir;
@@ -333,22 +344,25 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
         return 1;
     }
 
-    double best = 1e300;
-    double peakPerByte = 0;
     const qint64 bytes = text.toUtf8().size();
+    // The first Paste, into an empty buffer.
+    Pasted.ClearPastedText();
+    settle();
+    const double pastePeak = peakPerByte(
+        [&] {
+            Window.cmdPaste->click();
+            QCoreApplication::processEvents();
+        },
+        bytes);
+    double best = 1e300;
     for (int i = 0; i < Runs; ++i) {
         Pasted.ClearPastedText();
         settle();
-        malloc_trim(0);
-        const bool peakKnown = resetPeak();
-        const qint64 before = residentBytes("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         Window.cmdPaste->click();
         QCoreApplication::processEvents();
         best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        if (peakKnown && i == 0)
-            peakPerByte = static_cast<double>(residentBytes("VmHWM:") - before) / static_cast<double>(bytes);
         if (Pasted.GetPastedText().size() != text.size()) {
             std::printf("Paste brought %lld characters, not %lld\n",
                         static_cast<long long>(Pasted.GetPastedText().size()),
@@ -358,18 +372,13 @@ int benchPaste(Main &Window, Module1 &Pasted, const QString &Helper)
     }
     RecordingDesktopServices services;
     Pasted.ClearPastedText();
-    malloc_trim(0);
-    double transferPeak = 0;
-    if (resetPeak()) {
-        const qint64 before = residentBytes("VmRSS:");
-        const QString got = services.ClipboardGetText();
-        transferPeak = static_cast<double>(residentBytes("VmHWM:") - before) / static_cast<double>(bytes);
-    }
+    const double transferPeak
+        = peakPerByte([&services] { const QString got = services.ClipboardGetText(); }, bytes);
     const double transfer = bestMicroseconds([&services] { services.ClipboardGetText(); }) / 1000.0;
     benchWholeJob(Window, Pasted);
     std::printf("Paste of 20 MB through the clipboard: %.1f ms (the clipboard transfer alone: %.1f ms)\n"
                 "    peak memory of the first Paste: %.2f bytes a pasted byte (the transfer alone: %.2f)\n",
-                best, transfer, peakPerByte, transferPeak);
+                best, transfer, pastePeak, transferPeak);
 
     return 0;
 }
