@@ -2,7 +2,7 @@
 
 #include "platform/app_identity.h"
 #include "platform/file_attributes.h"
-#include "platform/selection_owner.h"
+#include "platform/clipboard_reader.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,20 +19,16 @@ using namespace Qt::StringLiterals;
 
 QString QtDesktopServices::ClipboardGetText()
 {
-    // Qt hands back empty text both for an empty clipboard and for an owner
-    // that did not answer in time. Told apart here, with no wait of our own:
-    // the one wait for the owner's format list is one Qt's text() makes anyway.
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard->ownsClipboard())
         return clipboard->text(QClipboard::Clipboard);
+    if (std::optional<QString> text = ReadClipboardTextFromOwner())
+        return *std::move(text);
+    // Elsewhere the system keeps the clipboard: an empty list of formats is
+    // an empty clipboard.
     const QMimeData *data = clipboard->mimeData(QClipboard::Clipboard);
-    if (!data)
+    if (!data || data->formats().isEmpty())
         return {};
-    if (data->formats().isEmpty()) {
-        if (AnotherClientOwnsClipboard())
-            throw std::runtime_error("The clipboard's owner did not say what it holds");
-        return {};
-    }
     // The two formats text() reads; hasText() would count a list of files too.
     const QString utf8 = u"text/plain;charset=utf-8"_s;
     const bool offersUtf8 = data->hasFormat(utf8);

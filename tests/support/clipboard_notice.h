@@ -1,17 +1,38 @@
 // Waits until this process has taken in the X server's notice that another
-// client took the clipboard. Until then Qt keeps the old owner's formats and
-// asks with a time older than the new owner's claim, which the owner refuses:
-// a Paste right after another process took the clipboard would meet that,
-// where a person's Paste never does.
+// client took the clipboard. Until then Qt may still count this process the
+// owner and hand back its own last text: a Paste right after another process
+// took the clipboard would meet that, where a person's Paste never does.
 #pragma once
-
-#include "platform/selection_owner.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QObject>
 #include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+// Asked of the X server on Qt's own connection: it never waits for the owner.
+inline bool AnotherClientOwnsClipboard()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    static constexpr char Name[] = "CLIPBOARD";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof Name - 1, Name), nullptr),
+        &std::free);
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
 
 class ClipboardNotice
 {

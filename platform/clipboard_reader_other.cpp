@@ -1,0 +1,6 @@
+#include "platform/clipboard_reader.h"
+
+std::optional<QString> ReadClipboardTextFromOwner()
+{
+    return std::nullopt;
+}

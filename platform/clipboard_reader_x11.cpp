@@ -1,0 +1,274 @@
+#include "platform/clipboard_reader.h"
+
+#include "platform/incoming_text.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// As long as Qt's X11 clipboard waits for each answer, and for a whole
+// incremental transfer.
+constexpr qint64 OwnerTimeoutMs = 5000;
+// A property is read a megabyte at a time: no more of its bytes is held at once.
+constexpr std::uint32_t SliceWords = 256 * 1024;
+
+template <typename T> std::unique_ptr<T, decltype(&std::free)> own(T *Pointer)
+{
+    return {Pointer, &std::free};
+}
+
+enum Atom { Clipboard, Targets, Incr, Utf8String, String, Text, TextPlainUtf8, TextPlain, Answer, AtomCount };
+constexpr std::array<const char *, AtomCount> AtomNames
+    = {"CLIPBOARD",  "TARGETS",          "INCR", "UTF8_STRING", "STRING", "TEXT", "text/plain;charset=utf-8",
+       "text/plain", "ZORVANE_CLIPBOARD"};
+
+// The text formats, most wanted first, as Qt's text() takes them: the X11
+// string formats may end in a NUL that is no part of the text.
+struct TextFormat
+{
+    Atom target;
+    IncomingText::Encoding encoding;
+    bool dropTrailingNul;
+};
+constexpr TextFormat TextFormats[] = {
+    {TextPlainUtf8, IncomingText::Encoding::Utf8, false}, {Utf8String, IncomingText::Encoding::Utf8, true},
+    {String, IncomingText::Encoding::Latin1, true},       {Text, IncomingText::Encoding::Latin1, true},
+    {TextPlain, IncomingText::Encoding::Utf8, true},
+};
+
+// Requests to the clipboard's owner on a connection of their own: Qt's
+// connection hands every event to Qt. One is made for each Paste, so an
+// answer that comes too late finds no one to give it to.
+class ClipboardRequest
+{
+public:
+    using Begin = std::function<void(qsizetype Bytes)>;
+    using Take = std::function<void(QByteArrayView Slice)>;
+
+    ClipboardRequest() : connection(xcb_connect(nullptr, nullptr)) { }
+    ~ClipboardRequest() { xcb_disconnect(connection); }
+    ClipboardRequest(const ClipboardRequest &) = delete;
+    ClipboardRequest &operator=(const ClipboardRequest &) = delete;
+
+    bool open();
+    xcb_atom_t atom(Atom Which) const { return atoms[Which]; }
+    bool clipboardOwned();
+    // Asks the owner to convert the clipboard to Target; true once it says it did.
+    bool convert(xcb_atom_t Target);
+    // Reads the answer: Started is told the size, then Taken gets the bytes in
+    // slices. False when no answer is there or a piece did not come in time.
+    bool receive(const Begin &Started, const Take &Taken);
+
+private:
+    bool readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started, const Take &Taken);
+    bool waitFor(const std::function<bool(const xcb_generic_event_t &Event)> &Wanted);
+
+    xcb_connection_t *connection;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    std::array<xcb_atom_t, AtomCount> atoms{};
+};
+
+bool ClipboardRequest::open()
+{
+    if (xcb_connection_has_error(connection))
+        return false;
+    std::array<xcb_intern_atom_cookie_t, AtomCount> cookies;
+    for (std::size_t i = 0; i < AtomCount; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(AtomNames[i])),
+                                     AtomNames[i]);
+    for (std::size_t i = 0; i < AtomCount; ++i) {
+        const auto reply = own(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        if (!reply)
+            return false;
+        atoms[i] = reply->atom;
+    }
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!screen)
+        return false;
+    // Unmapped; it only receives the answers, and hears when a piece is there.
+    window = xcb_generate_id(connection);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    return true;
+}
+
+bool ClipboardRequest::clipboardOwned()
+{
+    const auto reply = own(xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atoms[Clipboard]), nullptr));
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+bool ClipboardRequest::convert(xcb_atom_t Target)
+{
+    xcb_convert_selection(connection, window, atoms[Clipboard], Target, atoms[Answer], XCB_CURRENT_TIME);
+    bool converted = false;
+    const bool answered = waitFor([this, &converted](const xcb_generic_event_t &Event) {
+        if ((Event.response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+            return false;
+        const auto &notify = reinterpret_cast<const xcb_selection_notify_event_t &>(Event);
+        if (notify.requestor != window)
+            return false;
+        converted = notify.property != XCB_ATOM_NONE;
+        return true;
+    });
+    return answered && converted;
+}
+
+bool ClipboardRequest::receive(const Begin &Started, const Take &Taken)
+{
+    bool incremental = false;
+    QByteArray announced;
+    const bool read = readAnswer(
+        [&](xcb_atom_t Type, qsizetype Bytes) {
+            incremental = Type == atoms[Incr];
+            if (!incremental)
+                Started(Bytes);
+        },
+        [&](QByteArrayView Slice) {
+            if (incremental)
+                announced.append(Slice);
+            else
+                Taken(Slice);
+        });
+    if (!read)
+        return false;
+    if (!incremental)
+        return true;
+
+    // An incremental transfer: the owner puts each piece there once the last
+    // one is read and deleted, and ends with an empty piece.
+    std::uint32_t bytes = 0;
+    if (announced.size() >= 4)
+        std::memcpy(&bytes, announced.constData(), sizeof bytes);
+    Started(bytes);
+    QElapsedTimer transfer;
+    transfer.start();
+    for (;;) {
+        const bool pieceThere = waitFor([this](const xcb_generic_event_t &Event) {
+            if ((Event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+                return false;
+            const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(Event);
+            return notify.window == window && notify.atom == atoms[Answer]
+                && notify.state == XCB_PROPERTY_NEW_VALUE;
+        });
+        qsizetype pieceBytes = 0;
+        const auto takePiece = [&](QByteArrayView Slice) {
+            pieceBytes += Slice.size();
+            Taken(Slice);
+        };
+        if (!pieceThere || !readAnswer([](xcb_atom_t, qsizetype) {}, takePiece))
+            return false;
+        if (pieceBytes == 0)
+            return true;
+        if (transfer.elapsed() > OwnerTimeoutMs)
+            return false;
+    }
+}
+
+bool ClipboardRequest::readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started,
+                                  const Take &Taken)
+{
+    // Read with delete: the server deletes the property with its last slice,
+    // which tells an incremental owner to put the next piece.
+    for (std::uint32_t offset = 0;;) {
+        const auto reply
+            = own(xcb_get_property_reply(connection,
+                                         xcb_get_property(connection, 1, window, atoms[Answer],
+                                                          XCB_GET_PROPERTY_TYPE_ANY, offset, SliceWords),
+                                         nullptr));
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return false;
+        const int length = xcb_get_property_value_length(reply.get());
+        if (offset == 0)
+            Started(reply->type, length + static_cast<qsizetype>(reply->bytes_after));
+        Taken(QByteArrayView(static_cast<const char *>(xcb_get_property_value(reply.get())), length));
+        if (reply->bytes_after == 0)
+            return true;
+        offset += static_cast<std::uint32_t>(length) / 4;
+    }
+}
+
+bool ClipboardRequest::waitFor(const std::function<bool(const xcb_generic_event_t &Event)> &Wanted)
+{
+    const QDeadlineTimer deadline(OwnerTimeoutMs);
+    xcb_flush(connection);
+    for (;;) {
+        while (const auto event = own(xcb_poll_for_event(connection)))
+            if (Wanted(*event))
+                return true;
+        if (xcb_connection_has_error(connection))
+            return false;
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return false;
+        pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
+        if (::poll(&socket, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+std::optional<QString> ReadClipboardTextFromOwner()
+{
+    if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return std::nullopt;
+    ClipboardRequest request;
+    if (!request.open())
+        return std::nullopt;
+    if (!request.clipboardOwned())
+        return QString();
+
+    // The owner names its formats first.
+    QByteArray targets;
+    const bool named = request.convert(request.atom(Targets))
+        && request.receive([](qsizetype) {}, [&targets](QByteArrayView Slice) { targets.append(Slice); });
+    if (!named || targets.size() < static_cast<qsizetype>(sizeof(xcb_atom_t))) {
+        // An owner that left meanwhile leaves an empty clipboard.
+        if (!request.clipboardOwned())
+            return QString();
+        throw std::runtime_error("The clipboard's owner did not say what it holds");
+    }
+    const auto offers = [&targets](xcb_atom_t Target) {
+        for (qsizetype at = 0; at + 4 <= targets.size(); at += 4) {
+            xcb_atom_t offered = XCB_ATOM_NONE;
+            std::memcpy(&offered, targets.constData() + at, sizeof offered);
+            if (offered == Target)
+                return true;
+        }
+        return false;
+    };
+    const TextFormat *format = nullptr;
+    for (const TextFormat &candidate : TextFormats)
+        if (!format && offers(request.atom(candidate.target)))
+            format = &candidate;
+    if (!format)
+        return QString();
+
+    // One request for the text, decoded as it comes.
+    std::optional<IncomingText> text;
+    const bool sent = request.convert(request.atom(format->target))
+        && request.receive(
+            [&](qsizetype Bytes) { text.emplace(format->encoding, format->dropTrailingNul, Bytes); },
+            [&text](QByteArrayView Slice) { text->append(Slice); });
+    if (!sent || !text)
+        throw std::runtime_error("The clipboard's owner sent no text");
+    return std::move(*text).take();
+}

@@ -1,6 +1,0 @@
-#include "platform/selection_owner.h"
-
-bool AnotherClientOwnsClipboard()
-{
-    return false;
-}

@@ -1,0 +1,134 @@
+// The clipboard's text as another X client offers it, in each text format
+// and through an incremental transfer, read by the program's own reader.
+// Each format gives what Qt's text() gives for it.
+#include "platform/clipboard_reader.h"
+
+#include "clipboard_notice.h"
+#include "clipboard_owner.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+// xclip offers one format of our choosing, with the bytes of a file as they are.
+class XclipOwner
+{
+public:
+    ~XclipOwner()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    bool start(const QString &Target, const QString &Path)
+    {
+        ClipboardNotice notice;
+        process.start(u"xclip"_s,
+                      {u"-quiet"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, Target, u"-i"_s, Path});
+        return process.waitForStarted(WaitMs)
+            && QTest::qWaitFor([] { return AnotherClientOwnsClipboard(); }, WaitMs) && notice.wait(WaitMs);
+    }
+
+private:
+    QProcess process;
+};
+
+QString writeFile(const QTemporaryDir &Dir, const QByteArray &Bytes)
+{
+    const QString path = Dir.filePath(u"offered"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Bytes) != Bytes.size())
+        return {};
+    return path;
+}
+
+} // namespace
+
+class TestClipboardReader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void eachFormat_data();
+    void eachFormat();
+    void largeTextInPieces();
+    void noOwner();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestClipboardReader::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    if (QStandardPaths::findExecutable(u"xclip"_s).isEmpty())
+        QFAIL("xclip is not installed: scripts/deps.sh installs it");
+}
+
+void TestClipboardReader::eachFormat_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // null: no text offered
+
+    QTest::newRow("UTF8_STRING, its last NUL dropped")
+        << u"UTF8_STRING"_s << QByteArray("H\xC3\xA9llo \xE2\x82\xAC.JPG\0", 14) << u"Héllo €.JPG"_s;
+    QTest::newRow("text/plain;charset=utf-8, as it is")
+        << u"text/plain;charset=utf-8"_s << QByteArray("\xC3\xA9.jpg\0", 7) << QString(u"é.jpg\0"_s);
+    QTest::newRow("STRING is Latin-1") << u"STRING"_s << QByteArray("caf\xE9.JPG\0", 9) << u"café.JPG"_s;
+    QTest::newRow("TEXT is Latin-1") << u"TEXT"_s << QByteArray("\xC5.jpg") << u"Å.jpg"_s;
+    QTest::newRow("text/plain is UTF-8") << u"text/plain"_s << QByteArray("\xC3\x85.jpg") << u"Å.jpg"_s;
+    QTest::newRow("empty") << u"UTF8_STRING"_s << QByteArray() << u""_s;
+    QTest::newRow("no text format") << u"image/png"_s << QByteArray("\x89PNG") << QString();
+}
+
+void TestClipboardReader::eachFormat()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    XclipOwner owner;
+    QVERIFY(owner.start(target, writeFile(dir, bytes)));
+    const std::optional<QString> got = ReadClipboardTextFromOwner();
+    QVERIFY(got.has_value());
+    QCOMPARE(*got, text);
+    QCOMPARE(got->isNull(), text.isNull());
+}
+
+void TestClipboardReader::largeTextInPieces()
+{
+    // 18 MB of two-, three- and four-byte characters, offered by a Qt program
+    // in every format Qt offers, in two pieces: UTF-8 is taken over Latin-1,
+    // and the pieces and slices cut characters anywhere.
+    QString names;
+    for (int i = 0; names.size() < 14'000'000; ++i)
+        names += u"Ünïcödé €uro \U0001D11E "_s + QString::number(i) + u".JPG\r\n"_s;
+    ClipboardOwner owner(QStringLiteral(ZORVANE_CLIPBOARD_HELPER), WaitMs);
+    QVERIFY(owner.start(writeFile(dir, names.toUtf8())));
+    const std::optional<QString> got = ReadClipboardTextFromOwner();
+    QVERIFY(got.has_value());
+    QVERIFY(*got == names); // not QCOMPARE: it would print both texts
+    QVERIFY(got->capacity() <= names.toUtf8().size()); // one buffer, sized as the owner announced
+}
+
+void TestClipboardReader::noOwner()
+{
+    ClipboardOwner owner(QStringLiteral(ZORVANE_CLIPBOARD_HELPER), WaitMs);
+    QVERIFY(owner.start(writeFile(dir, "a.jpg")));
+    owner.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!AnotherClientOwnsClipboard(), WaitMs);
+    const std::optional<QString> got = ReadClipboardTextFromOwner();
+    QVERIFY(got.has_value());
+    QVERIFY(got->isNull());
+}
+
+QTEST_MAIN(TestClipboardReader)
+#include "tst_clipboard_reader.moc"
