@@ -13,9 +13,18 @@
 #include <QMimeData>
 #include <QProcess>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// At most this many calls between two reads of the clock, so a look is late
+// by no more than that many located names.
+constexpr qint64 MaxClockStride = 16;
+
+} // namespace
 
 QString QtDesktopServices::ClipboardGetText()
 {
@@ -69,10 +78,20 @@ void QtDesktopServices::ShowMessage(const QString &Text)
 void QtDesktopServices::PumpEvents()
 {
     throwIfEnding();
-    // A look with nothing waiting costs a hundred located names.
-    if (sinceLastLook.isValid() && sinceLastLook.nsecsElapsed() < pumpInterval)
+    // A look with nothing waiting costs a hundred located names, a read of the
+    // clock one or two. So the clock is read only every few calls: as many as
+    // took a sixteenth of the interval last time, and at once again when
+    // calls slow down.
+    if (--callsUntilClockRead > 0)
         return;
-    sinceLastLook.start();
+    const qint64 now = clock.nsecsElapsed();
+    const qint64 sinceRead = std::max<qint64>(now - lastClockRead, 1);
+    lastClockRead = now;
+    clockStride = std::clamp<qint64>(clockStride * (pumpInterval / 16) / sinceRead, 1, MaxClockStride);
+    callsUntilClockRead = clockStride;
+    if (now - lastLook < pumpInterval)
+        return;
+    lastLook = now;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     throwIfEnding();
 }

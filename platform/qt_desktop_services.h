@@ -16,8 +16,10 @@ public:
     // names. A test that wants a look at every call passes zero.
     static constexpr std::chrono::nanoseconds DefaultPumpInterval = std::chrono::milliseconds(1);
     explicit QtDesktopServices(std::chrono::nanoseconds PumpInterval = DefaultPumpInterval)
-        : pumpInterval(PumpInterval.count())
-    { }
+        : pumpInterval(PumpInterval.count()), lastLook(-pumpInterval)
+    {
+        clock.start();
+    }
 
     QString ClipboardGetText() override;
     void ClipboardSetText(const QString &Text) override;
@@ -36,6 +38,12 @@ private:
     void throwIfEnding() const;
 
     bool ending = false;
-    qint64 pumpInterval; // nanoseconds
-    QElapsedTimer sinceLastLook;
+    // Nanoseconds on clock.
+    qint64 pumpInterval;
+    qint64 lastLook;
+    qint64 lastClockRead = 0;
+    QElapsedTimer clock;
+    // Calls to PumpEvents between two reads of the clock, and those left.
+    qint64 clockStride = 1;
+    qint64 callsUntilClockRead = 0;
 };

@@ -30,12 +30,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Runs = 7;
+constexpr int Runs = 11;
 
 class CountingSink final : public FilterSink
 {
@@ -192,9 +193,12 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
     // Generate is timed with the paint of what it left (the copy areas and the
     // final status); beside it, in turns so that the machine's load hits both
     // alike, the share of the copy areas: the same filters written, as Generate
-    // writes them, and painted.
+    // writes them, and painted. The share of the status line and the pumps
+    // is the median of the runs' differences: a few milliseconds beside tens
+    // of the copy areas, it would be lost in their spread.
     double ui = 1e300;
     double areas = 1e300;
+    std::vector<double> differences;
     GapWatch gaps(*Window.lblStatus, Window.txtOut);
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
@@ -203,13 +207,18 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
         Window.cmdGenerate->click();
         gaps.stop();
         QCoreApplication::processEvents();
-        ui = std::min(ui, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
+        const double generate = static_cast<double>(timer.nsecsElapsed()) / 1000.0;
         timer.start();
         for (qsizetype slot = 0; slot < collected.filters.size(); ++slot)
             TextBox::of(*Window.txtOut[static_cast<int>(slot)]).setText(collected.filters[slot]);
         QCoreApplication::processEvents();
-        areas = std::min(areas, static_cast<double>(timer.nsecsElapsed()) / 1000.0);
+        const double written = static_cast<double>(timer.nsecsElapsed()) / 1000.0;
+        ui = std::min(ui, generate);
+        areas = std::min(areas, written);
+        differences.push_back(generate - written);
     }
+    std::nth_element(differences.begin(), differences.begin() + Runs / 2, differences.end());
+    const double statusAndPumps = differences[Runs / 2] - core;
     std::printf(
         "Generate, %6d names (%s, %d capacity message(s) per run):\n"
         "    BuildFilters alone %7.3f us/name, Generate in the window %7.3f us/name\n"
@@ -219,7 +228,7 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
         "    (across a filter written into a copy area: %.2f ms and %.2f ms)\n",
         Names, qPrintable(Window.lblStatus->text()), static_cast<int>(Services.messages.size()) / Runs,
         core / Names, ui / Names, (ui - core) / Names, static_cast<long long>(collected.filters.size()),
-        areas / Names, (ui - core - areas) / Names, static_cast<double>(gaps.longestLook[0]) / 1e6,
+        areas / Names, statusAndPumps / Names, static_cast<double>(gaps.longestLook[0]) / 1e6,
         static_cast<double>(gaps.longestPaint[0]) / 1e6, static_cast<double>(gaps.longestLook[1]) / 1e6,
         static_cast<double>(gaps.longestPaint[1]) / 1e6);
 }
