@@ -5,6 +5,7 @@
 #include "clipboard_owner.h"
 #include "core/filter_builder.h"
 #include "ui/main/main_window.h"
+#include "ui/main/status_throttle.h"
 #include "core/module1.h"
 #include "recording_desktop_services.h"
 #include "ui/controls/text_box.h"
@@ -57,6 +58,26 @@ public:
     void CapacityExceeded() override { }
 
     QStringList filters;
+};
+
+// What Generate's sink does per located name, with no copy area to write:
+// the status line and the pumps alone.
+class StatusAndPumpSink final : public FilterSink
+{
+public:
+    StatusAndPumpSink(StatusThrottle &Status, DesktopServices &Services) : status(Status), services(Services)
+    { }
+    void FileLocated(QStringView Name) override
+    {
+        status.set(u"Located:", Name);
+        services.PumpEvents();
+    }
+    void FilterFinished(qint16, const QString &) override { }
+    void CapacityExceeded() override { }
+
+private:
+    StatusThrottle &status;
+    DesktopServices &services;
 };
 
 // What Generate used to do per name: write the status line and pump, one
@@ -219,18 +240,24 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
     }
     std::nth_element(differences.begin(), differences.begin() + Runs / 2, differences.end());
     const double statusAndPumps = differences[Runs / 2] - core;
+    const double alone = bestMicroseconds([&] {
+        StatusThrottle status(*Window.lblStatus);
+        StatusAndPumpSink sink(status, Services);
+        BuildFilters(text, sink);
+        status.flush();
+    });
     std::printf(
         "Generate, %6d names (%s, %d capacity message(s) per run):\n"
         "    BuildFilters alone %7.3f us/name, Generate in the window %7.3f us/name\n"
         "    UI overhead %7.3f us/name: %lld copy areas %7.3f us/name, status line and "
-        "pumps %7.3f us/name\n"
+        "pumps %7.3f us/name (alone, without the copy areas: %7.3f us/name)\n"
         "    longest without a look for events %.2f ms, without a status repaint %.2f ms\n"
         "    (across a filter written into a copy area: %.2f ms and %.2f ms)\n",
         Names, qPrintable(Window.lblStatus->text()), static_cast<int>(Services.messages.size()) / Runs,
         core / Names, ui / Names, (ui - core) / Names, static_cast<long long>(collected.filters.size()),
-        areas / Names, statusAndPumps / Names, static_cast<double>(gaps.longestLook[0]) / 1e6,
-        static_cast<double>(gaps.longestPaint[0]) / 1e6, static_cast<double>(gaps.longestLook[1]) / 1e6,
-        static_cast<double>(gaps.longestPaint[1]) / 1e6);
+        areas / Names, statusAndPumps / Names, (alone - core) / Names,
+        static_cast<double>(gaps.longestLook[0]) / 1e6, static_cast<double>(gaps.longestPaint[0]) / 1e6,
+        static_cast<double>(gaps.longestLook[1]) / 1e6, static_cast<double>(gaps.longestPaint[1]) / 1e6);
 }
 
 void benchRepaintEach(Main &Window, int Names)
