@@ -240,6 +240,7 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
     }
     std::nth_element(differences.begin(), differences.begin() + Runs / 2, differences.end());
     const double statusAndPumps = differences[Runs / 2] - core;
+    const QString located = Window.lblStatus->text();
     const double alone = bestMicroseconds([&] {
         StatusThrottle status(*Window.lblStatus);
         StatusAndPumpSink sink(status, Services);
@@ -253,11 +254,11 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
         "pumps %7.3f us/name (alone, without the copy areas: %7.3f us/name)\n"
         "    longest without a look for events %.2f ms, without a status repaint %.2f ms\n"
         "    (across a filter written into a copy area: %.2f ms and %.2f ms)\n",
-        Names, qPrintable(Window.lblStatus->text()), static_cast<int>(Services.messages.size()) / Runs,
-        core / Names, ui / Names, (ui - core) / Names, static_cast<long long>(collected.filters.size()),
-        areas / Names, statusAndPumps / Names, (alone - core) / Names,
-        static_cast<double>(gaps.longestLook[0]) / 1e6, static_cast<double>(gaps.longestPaint[0]) / 1e6,
-        static_cast<double>(gaps.longestLook[1]) / 1e6, static_cast<double>(gaps.longestPaint[1]) / 1e6);
+        Names, qPrintable(located), static_cast<int>(Services.messages.size()) / Runs, core / Names,
+        ui / Names, (ui - core) / Names, static_cast<long long>(collected.filters.size()), areas / Names,
+        statusAndPumps / Names, (alone - core) / Names, static_cast<double>(gaps.longestLook[0]) / 1e6,
+        static_cast<double>(gaps.longestPaint[0]) / 1e6, static_cast<double>(gaps.longestLook[1]) / 1e6,
+        static_cast<double>(gaps.longestPaint[1]) / 1e6);
 }
 
 void benchRepaintEach(Main &Window, int Names)
