@@ -40,11 +40,24 @@ exact="C:\\$(printf 'x%.0s' $(seq 1016)).exe"
 } | sed 's/$/\r/' >setup.bat
 # The first start of a new prefix builds it while the program starts; under
 # load cmd could run before reg.exe was in place. wineboot builds it whole first.
-"$wine" wineboot --init >boot.log 2>&1 || { cat boot.log; exit 1; }
-"$wine" cmd /c setup.bat >setup.log 2>&1 || { cat setup.log; exit 1; }
+# A step that fails prints its log and says how it ended: Wine itself may
+# end with nothing printed.
+step() {
+    local name=$1 log=$2 status=0
+    shift 2
+    "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        tr -d '\r' <"$log"
+        echo "$name ended with status $status" >&2
+        exit 1
+    fi
+}
+step "wineboot --init" boot.log "$wine" wineboot --init
+step "cmd /c setup.bat" setup.log "$wine" cmd /c setup.bat
 if [ "$(grep -c 'completed successfully' setup.log)" -ne 9 ]; then
-    cat setup.log
+    tr -d '\r' <setup.log
     echo "reg.exe did not write every value" >&2
     exit 1
 fi
-"$wine" "$exe" | tr -d '\r'
+step "registry_check.exe" check.log "$wine" "$exe"
+tr -d '\r' <check.log
