@@ -128,15 +128,13 @@ void frmAbout::buildControls()
 
 QList<FixedText> frmAbout::fixedTexts() const
 {
-    const auto table
-        = [](const QWidget *Control) { return Control->property(TwipsProperty).toRect().size(); };
     return {
-        {cmdOK, table(cmdOK), {cmdOK->text()}},
-        {cmdSysInfo, table(cmdSysInfo), {cmdSysInfo->text()}},
-        {lblTitle, table(lblTitle), {services.AppTitle()}},
-        {lblVersion, table(lblVersion), {VersionCaption(services.AppVersion())}},
-        {lblDescription, table(lblDescription), {lblDescription->text()}},
-        {lblDisclaimer, table(lblDisclaimer), {lblDisclaimer->text()}},
+        {cmdOK, {cmdOK->text()}},
+        {cmdSysInfo, {cmdSysInfo->text()}},
+        {lblTitle, {services.AppTitle()}},
+        {lblVersion, {VersionCaption(services.AppVersion())}},
+        {lblDescription, {lblDescription->text()}},
+        {lblDisclaimer, {lblDisclaimer->text()}},
     };
 }
 

@@ -7,12 +7,16 @@
 #include <QPushButton>
 #include <QVariant>
 
-namespace ControlTable {
+namespace {
 
 QRect twips(const ControlRow &Row)
 {
     return {Row.left, Row.top, Row.width, Row.height};
 }
+
+} // namespace
+
+namespace ControlTable {
 
 void place(QWidget &Control, const ControlRow &Row, int Index)
 {

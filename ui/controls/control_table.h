@@ -4,8 +4,6 @@
 // from the table at its scale (table_layout.h).
 #pragma once
 
-#include <QRect>
-
 class QColor;
 class QLabel;
 class QPushButton;
@@ -22,8 +20,6 @@ struct ControlRow
 };
 
 namespace ControlTable {
-
-QRect twips(const ControlRow &Row);
 
 // Members of a control array share the name; their Index is a property.
 void place(QWidget &Control, const ControlRow &Row, int Index = -1);

@@ -1,5 +1,6 @@
 #include "ui/controls/text_fit.h"
 
+#include "ui/controls/table_layout.h"
 #include "ui/controls/twips.h"
 
 #include <QFontMetrics>
@@ -33,7 +34,8 @@ struct Need
 class Fit
 {
 public:
-    Fit(const FixedText &Text, const QString &Caption) : text(Text), caption(Caption)
+    Fit(const FixedText &Text, const QString &Caption)
+        : text(Text), caption(Caption), twips(Text.control->property(TwipsProperty).toRect().size())
     {
         button = qobject_cast<const QPushButton *>(Text.control);
         if (button) {
@@ -67,7 +69,7 @@ public:
 private:
     QSize boxAt(const TwipsScale &Scale) const
     {
-        return {Scale.leastSpan(text.twips.width()), Scale.leastSpan(text.twips.height())};
+        return {Scale.leastSpan(twips.width()), Scale.leastSpan(twips.height())};
     }
 
     Need need(const QFontMetrics &Metrics, int BoxWidth) const
@@ -82,6 +84,7 @@ private:
 
     const FixedText &text;
     QString caption;
+    QSize twips; // the control's table size
     const QPushButton *button = nullptr;
     int margin = 0;
     QSize designRoom;

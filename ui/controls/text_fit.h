@@ -5,16 +5,15 @@
 #pragma once
 
 #include <QList>
-#include <QSize>
 #include <QStringList>
 
 class QFont;
 class QWidget;
 
+// The control's box is its table place (table_layout.h).
 struct FixedText
 {
     const QWidget *control; // a button (one line) or a word-wrapping label
-    QSize twips; // the control's table size
     QStringList texts; // every text it ever shows
 };
 

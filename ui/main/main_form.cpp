@@ -179,12 +179,10 @@ QList<FixedText> Main::fixedTexts() const
 {
     QList<FixedText> texts;
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
-        texts.append({b, b->property(TwipsProperty).toRect().size(), {b->text()}});
-    texts.append({Label1, ControlTable::twips(label1Row).size(), {Label1->text()}});
-    texts.append({lblFeedback, ControlTable::twips(lblFeedbackRow).size(),
-                  QStringList{QString::fromUtf16(lblFeedbackRow.text)} + GuidanceTexts()});
-    texts.append({lblStatus, ControlTable::twips(lblStatusRow).size(),
-                  QStringList{QString::fromUtf16(lblStatusRow.text)} + StatusTexts()});
+        texts.append({b, {b->text()}});
+    texts.append({Label1, {Label1->text()}});
+    texts.append({lblFeedback, QStringList{QString::fromUtf16(lblFeedbackRow.text)} + GuidanceTexts()});
+    texts.append({lblStatus, QStringList{QString::fromUtf16(lblStatusRow.text)} + StatusTexts()});
     return texts;
 }
 
