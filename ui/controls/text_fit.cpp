@@ -24,13 +24,6 @@ QFont DesignFont()
 
 namespace {
 
-// What one text takes of its control at a font, its control Box pixels large.
-struct Need
-{
-    int width = 0;
-    int height = 0;
-};
-
 class Fit
 {
 public:
@@ -49,21 +42,20 @@ public:
             margin = 2 * frame;
         }
         const QSize box = boxAt(TwipsScale(1.0));
-        const Need design = need(QFontMetrics(DesignFont(), Text.control), box.width());
-        designRoom = QSize(box.width() - design.width, box.height() - design.height);
+        designRoom = box - need(QFontMetrics(DesignFont(), Text.control), box.width());
     }
 
     bool fitsAt(const TwipsScale &Scale) const
     {
         const QSize box = boxAt(Scale);
-        const Need now = need(QFontMetrics(text.control->font(), text.control), box.width());
+        const QSize now = need(QFontMetrics(text.control->font(), text.control), box.width());
         // Room kept is room in pixels: a text whose room was tight at the
         // design font is held to no less than it had there.
-        if (box.height() - now.height < designRoom.height())
+        if (box.height() - now.height() < designRoom.height())
             return false;
         if (button)
-            return box.width() - now.width >= designRoom.width();
-        return now.width <= box.width(); // a label wraps: whole is enough across
+            return box.width() - now.width() >= designRoom.width();
+        return now.width() <= box.width(); // a label wraps: whole is enough across
     }
 
 private:
@@ -72,14 +64,15 @@ private:
         return {Scale.leastSpan(twips.width()), Scale.leastSpan(twips.height())};
     }
 
-    Need need(const QFontMetrics &Metrics, int BoxWidth) const
+    // What the text takes of its box at a font, its box BoxWidth pixels wide.
+    QSize need(const QFontMetrics &Metrics, int BoxWidth) const
     {
         if (button)
             return {Metrics.horizontalAdvance(caption) + margin, Metrics.height() + margin};
         // As a plain-text label lays out: wrapped at words inside its width.
         const QRect laid = Metrics.boundingRect(QRect(0, 0, BoxWidth, 1 << 20),
                                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-        return {laid.width(), laid.height()};
+        return laid.size();
     }
 
     const FixedText &text;
