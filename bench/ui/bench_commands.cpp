@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -176,6 +175,12 @@ private:
     bool running = false;
 };
 
+double median(QList<double> Values)
+{
+    std::nth_element(Values.begin(), Values.begin() + Values.size() / 2, Values.end());
+    return Values.at(Values.size() / 2);
+}
+
 double bestMicroseconds(const std::function<void()> &Run)
 {
     double best = 1e300;
@@ -219,7 +224,7 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
     // of the copy areas, it would be lost in their spread.
     double ui = 1e300;
     double areas = 1e300;
-    std::vector<double> differences;
+    QList<double> differences;
     GapWatch gaps(*Window.lblStatus, Window.txtOut);
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
@@ -238,8 +243,7 @@ void benchGenerate(Main &Window, Module1 &Pasted, RecordingDesktopServices &Serv
         areas = std::min(areas, written);
         differences.push_back(generate - written);
     }
-    std::nth_element(differences.begin(), differences.begin() + Runs / 2, differences.end());
-    const double statusAndPumps = differences[Runs / 2] - core;
+    const double statusAndPumps = median(differences) - core;
     const QString located = Window.lblStatus->text();
     const double alone = bestMicroseconds([&] {
         StatusThrottle status(*Window.lblStatus);
@@ -484,10 +488,8 @@ double timeOpening(const std::function<void()> &Press, const std::function<QDial
 
 Opened summary(QList<double> Times)
 {
-    Opened o{Times.takeFirst(), 0};
-    std::sort(Times.begin(), Times.end());
-    o.median = Times.at(Times.size() / 2);
-    return o;
+    const double first = Times.takeFirst();
+    return {first, median(Times)};
 }
 
 void benchAbout(Main &Window)
