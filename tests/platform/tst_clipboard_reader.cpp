@@ -29,11 +29,17 @@ public:
     }
     bool start(const QString &Target, const QString &Path)
     {
+        // xclip says nothing once it owns the clipboard: wait for an owner
+        // that is not the one before, which may not have left yet.
+        const xcb_window_t before = ClipboardOwnerWindow();
         ClipboardNotice notice;
         process.start(u"xclip"_s,
                       {u"-quiet"_s, u"-selection"_s, u"clipboard"_s, u"-t"_s, Target, u"-i"_s, Path});
-        return process.waitForStarted(WaitMs)
-            && QTest::qWaitFor([] { return AnotherClientOwnsClipboard(); }, WaitMs) && notice.wait(WaitMs);
+        const auto taken = [before] {
+            const xcb_window_t now = ClipboardOwnerWindow();
+            return now != XCB_WINDOW_NONE && now != before;
+        };
+        return process.waitForStarted(WaitMs) && QTest::qWaitFor(taken, WaitMs) && notice.wait(WaitMs);
     }
 
 private:

@@ -15,23 +15,29 @@
 #include <cstdlib>
 #include <memory>
 
-// Asked of the X server on Qt's own connection: it never waits for the owner.
-inline bool AnotherClientOwnsClipboard()
+// The window that owns the clipboard, asked of the X server on Qt's own
+// connection: it never waits for the owner. None without X11.
+inline xcb_window_t ClipboardOwnerWindow()
 {
     const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
-        return false;
+        return XCB_WINDOW_NONE;
     static constexpr char Name[] = "CLIPBOARD";
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof Name - 1, Name), nullptr),
         &std::free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
-        return false;
+        return XCB_WINDOW_NONE;
     const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
         &std::free);
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    return owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+inline bool AnotherClientOwnsClipboard()
+{
+    return ClipboardOwnerWindow() != XCB_WINDOW_NONE;
 }
 
 class ClipboardNotice
