@@ -99,8 +99,9 @@ int pasteUnderLimit(int argc, char *argv[])
     }
     window.cmdGenerate->setFocus(Qt::OtherFocusReason);
 
-    // Reading takes the transfer bytes and the text, at most 4 bytes per
-    // character; appending takes another 8.
+    // Reading takes the text, 2 bytes a character as it is decoded; appending
+    // takes a buffer half again as large as the three Pastes', 9 bytes a
+    // character of this one.
     const rlimit limit{static_cast<rlim_t>(addressSpaceInUse() + 6 * clipboardChars), RLIM_INFINITY};
     if (setrlimit(RLIMIT_AS, &limit) != 0) {
         std::printf("setrlimit failed\n");
