@@ -46,6 +46,7 @@ private Q_SLOTS:
     void showModal_returnsWhenCloseWindowUnloadsTheDialog();
     void pumpEvents_handlesPendingEvents();
     void pumpEvents_looksAtMostOncePerInterval();
+    void pumpEvents_atASlowPaceLooksAtEveryCall();
     void clipboard_readsBackWhatWasPut_data();
     void clipboard_readsBackWhatWasPut();
     void fileExists_data();
@@ -142,6 +143,36 @@ void TestQtDesktopServices::pumpEvents_looksAtMostOncePerInterval()
     while (handled == 3 && pumping.elapsed() < 10000)
         services.PumpEvents();
     QCOMPARE(handled, 4);
+}
+
+void TestQtDesktopServices::pumpEvents_atASlowPaceLooksAtEveryCall()
+{
+    // Calls 3 ms apart, as from a slow scan: each is past the interval, so
+    // each looks, once the stride has shrunk after the fast burst. The pump
+    // has no clock to stand in for, so the pace is slept; a sleep longer
+    // than asked only slows the calls more and cannot fail the test.
+    QtDesktopServices pump;
+    for (int i = 0; i < 1000; ++i)
+        pump.PumpEvents();
+    for (int i = 0; i < 20; ++i) {
+        QTest::qSleep(3);
+        pump.PumpEvents();
+    }
+    QList<int> callsTaken;
+    bool late = false;
+    for (int round = 0; round < 10; ++round) {
+        bool handled = false;
+        QTimer::singleShot(0, this, [&] { handled = true; });
+        int calls = 0;
+        while (!handled && calls < 100) {
+            QTest::qSleep(3);
+            pump.PumpEvents();
+            ++calls;
+        }
+        callsTaken.append(calls);
+        late = late || calls > 2;
+    }
+    QVERIFY2(!late, qPrintable(u"calls until a look: "_s + QDebug::toString(callsTaken)));
 }
 
 void TestQtDesktopServices::clipboard_readsBackWhatWasPut_data()
