@@ -1,6 +1,8 @@
 // Everything the windows take from the toolkit and the operating system.
 // The windows get one DesktopServices in their constructor; the program
-// passes QtDesktopServices, tests a fake.
+// passes QtDesktopServices, tests a fake. PumpEvents, ShowMessage and
+// ShowModal run other handlers inside the caller, and EndProgram unwinds
+// them all: docs/design/handlers.md.
 #pragma once
 
 #include <QString>

@@ -1,7 +1,8 @@
 // Runs a button handler so that no failure escapes into the event loop:
 // ProgramEnding (the program is on its way out) is swallowed, any other
 // failure is shown in one message box and the program goes on. Once the
-// program is ending the handler does not start at all.
+// program is ending the handler does not start at all. What runs inside
+// what, and why every slot comes here: docs/design/handlers.md.
 #pragma once
 
 #include <functional>
