@@ -19,6 +19,9 @@
 #include <memory>
 #include <stdexcept>
 
+// Last: its macros would clash with names above.
+#include <X11/Xlib.h>
+
 namespace {
 
 // As long as Qt's X11 clipboard waits for each answer, and for a whole
@@ -32,7 +35,18 @@ template <typename T> std::unique_ptr<T, decltype(&std::free)> own(T *Pointer)
     return {Pointer, &std::free};
 }
 
-enum Atom { Clipboard, Targets, Incr, Utf8String, String, Text, TextPlainUtf8, TextPlain, Answer, AtomCount };
+enum AtomId {
+    Clipboard,
+    Targets,
+    Incr,
+    Utf8String,
+    String,
+    Text,
+    TextPlainUtf8,
+    TextPlain,
+    Answer,
+    AtomCount
+};
 constexpr std::array<const char *, AtomCount> AtomNames
     = {"CLIPBOARD",  "TARGETS",          "INCR", "UTF8_STRING", "STRING", "TEXT", "text/plain;charset=utf-8",
        "text/plain", "ZORVANE_CLIPBOARD"};
@@ -41,7 +55,7 @@ constexpr std::array<const char *, AtomCount> AtomNames
 // string formats may end in a NUL that is no part of the text.
 struct TextFormat
 {
-    Atom target;
+    AtomId target;
     IncomingText::Encoding encoding;
     bool dropTrailingNul;
 };
@@ -60,13 +74,13 @@ public:
     using Begin = std::function<void(qsizetype Bytes)>;
     using Take = std::function<void(QByteArrayView Slice)>;
 
-    ClipboardRequest() : connection(xcb_connect(nullptr, nullptr)) { }
+    explicit ClipboardRequest(const char *DisplayName) : connection(xcb_connect(DisplayName, nullptr)) { }
     ~ClipboardRequest() { xcb_disconnect(connection); }
     ClipboardRequest(const ClipboardRequest &) = delete;
     ClipboardRequest &operator=(const ClipboardRequest &) = delete;
 
     bool open();
-    xcb_atom_t atom(Atom Which) const { return atoms[Which]; }
+    xcb_atom_t atom(AtomId Which) const { return atoms[Which]; }
     bool clipboardOwned();
     // Asks the owner to convert the clipboard to Target; true once it says it did.
     bool convert(xcb_atom_t Target);
@@ -80,6 +94,9 @@ private:
 
     xcb_connection_t *connection;
     xcb_window_t window = XCB_WINDOW_NONE;
+    // The server's time when the window was made: owners may refuse a
+    // request stamped CurrentTime.
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
     std::array<xcb_atom_t, AtomCount> atoms{};
 };
 
@@ -105,7 +122,18 @@ bool ClipboardRequest::open()
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    return true;
+    // An empty change of one of its properties tells the server's time.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    return waitFor([this](const xcb_generic_event_t &Event) {
+        if ((Event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(Event);
+        if (notify.window != window || notify.atom != XCB_ATOM_WM_NAME)
+            return false;
+        time = notify.time;
+        return true;
+    });
 }
 
 bool ClipboardRequest::clipboardOwned()
@@ -117,7 +145,7 @@ bool ClipboardRequest::clipboardOwned()
 
 bool ClipboardRequest::convert(xcb_atom_t Target)
 {
-    xcb_convert_selection(connection, window, atoms[Clipboard], Target, atoms[Answer], XCB_CURRENT_TIME);
+    xcb_convert_selection(connection, window, atoms[Clipboard], Target, atoms[Answer], time);
     bool converted = false;
     const bool answered = waitFor([this, &converted](const xcb_generic_event_t &Event) {
         if ((Event.response_type & 0x7f) != XCB_SELECTION_NOTIFY)
@@ -228,9 +256,13 @@ bool ClipboardRequest::waitFor(const std::function<bool(const xcb_generic_event_
 
 std::optional<QString> ReadClipboardTextFromOwner()
 {
-    if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display)
         return std::nullopt;
-    ClipboardRequest request;
+    // The server Qt is on, wherever DISPLAY points now or pointed before a
+    // -display on the command line.
+    ClipboardRequest request(XDisplayString(display));
     if (!request.open())
         return std::nullopt;
     if (!request.clipboardOwned())

@@ -1,16 +1,20 @@
 // The clipboard's text as another X client offers it, in each text format
 // and through an incremental transfer, read by the program's own reader.
-// Each format gives what Qt's text() gives for it.
+// Each format gives what Qt's text() gives for it. An owner of the test's
+// own (xcb_clipboard_owner.h) asks what ICCCM lets an owner ask of a reader.
 #include "platform/clipboard_reader.h"
 
 #include "clipboard_notice.h"
 #include "clipboard_owner.h"
+#include "xcb_clipboard_owner.h"
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +71,9 @@ private Q_SLOTS:
     void eachFormat();
     void largeTextInPieces();
     void noOwner();
+    void ownerOfItsOwn_data();
+    void ownerOfItsOwn();
+    void displayOfQt();
 
 private:
     QTemporaryDir dir;
@@ -134,6 +141,56 @@ void TestClipboardReader::noOwner()
     const std::optional<QString> got = ReadClipboardTextFromOwner();
     QVERIFY(got.has_value());
     QVERIFY(got->isNull());
+}
+
+void TestClipboardReader::ownerOfItsOwn_data()
+{
+    QTest::addColumn<OwnerBehaviour>("how");
+    QTest::addColumn<QString>("text"); // null: a failure
+    QTest::addColumn<QStringList>("asked");
+
+    const QByteArray small = "Holiday 01.JPG B.Jpg\r\n"; // 22 bytes
+    const QStringList askedUtf8String{u"TARGETS"_s, u"UTF8_STRING"_s};
+
+    OwnerBehaviour strict{{u"UTF8_STRING"_s}, {}, small};
+    strict.strictTime = true;
+    QTest::newRow("takes only requests stamped with a server time")
+        << strict << QString::fromUtf8(small) << askedUtf8String;
+}
+
+void TestClipboardReader::ownerOfItsOwn()
+{
+    QFETCH(OwnerBehaviour, how);
+    QFETCH(QString, text);
+    QFETCH(QStringList, asked);
+    XcbClipboardOwner owner(how);
+    QVERIFY(owner.start(qgetenv("DISPLAY")));
+    std::optional<QString> got;
+    bool failed = false;
+    try {
+        got = ReadClipboardTextFromOwner();
+    } catch (const std::runtime_error &) {
+        failed = true;
+    }
+    QCOMPARE(failed, text.isNull());
+    if (!failed) {
+        QVERIFY(got.has_value());
+        QVERIFY(*got == text); // not QCOMPARE: it would print 300 kB
+    }
+    QCOMPARE(owner.asked(), asked);
+}
+
+void TestClipboardReader::displayOfQt()
+{
+    // The reader asks the server Qt is on, whatever DISPLAY says now.
+    const QByteArray display = qgetenv("DISPLAY");
+    XcbClipboardOwner owner(OwnerBehaviour{{u"UTF8_STRING"_s}, {}, "a.jpg"});
+    QVERIFY(owner.start(display));
+    qputenv("DISPLAY", ":59999");
+    const std::optional<QString> got = ReadClipboardTextFromOwner();
+    qputenv("DISPLAY", display);
+    QVERIFY(got.has_value());
+    QCOMPARE(*got, u"a.jpg"_s);
 }
 
 QTEST_MAIN(TestClipboardReader)
