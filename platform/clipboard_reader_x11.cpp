@@ -82,8 +82,9 @@ public:
     bool open();
     xcb_atom_t atom(AtomId Which) const { return atoms[Which]; }
     bool clipboardOwned();
-    // Asks the owner to convert the clipboard to Target; true once it says it did.
-    bool convert(xcb_atom_t Target);
+    enum class Conversion { Done, Refused, NoAnswer };
+    // Asks the owner to convert the clipboard to Target.
+    Conversion convert(xcb_atom_t Target);
     // Reads the answer: Started is told the size, then Taken gets the bytes in
     // slices. False when no answer is there or a piece did not come in time.
     bool receive(const Begin &Started, const Take &Taken);
@@ -143,7 +144,7 @@ bool ClipboardRequest::clipboardOwned()
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
-bool ClipboardRequest::convert(xcb_atom_t Target)
+ClipboardRequest::Conversion ClipboardRequest::convert(xcb_atom_t Target)
 {
     xcb_convert_selection(connection, window, atoms[Clipboard], Target, atoms[Answer], time);
     bool converted = false;
@@ -156,7 +157,7 @@ bool ClipboardRequest::convert(xcb_atom_t Target)
         converted = notify.property != XCB_ATOM_NONE;
         return true;
     });
-    return answered && converted;
+    return !answered ? Conversion::NoAnswer : converted ? Conversion::Done : Conversion::Refused;
 }
 
 bool ClipboardRequest::receive(const Begin &Started, const Take &Taken)
@@ -270,7 +271,7 @@ std::optional<QString> ReadClipboardTextFromOwner()
 
     // The owner names its formats first.
     QByteArray targets;
-    const bool named = request.convert(request.atom(Targets))
+    const bool named = request.convert(request.atom(Targets)) == ClipboardRequest::Conversion::Done
         && request.receive([](qsizetype) {}, [&targets](QByteArrayView Slice) { targets.append(Slice); });
     if (!named || targets.size() < static_cast<qsizetype>(sizeof(xcb_atom_t))) {
         // An owner that left meanwhile leaves an empty clipboard.
@@ -287,20 +288,27 @@ std::optional<QString> ReadClipboardTextFromOwner()
         }
         return false;
     };
-    const TextFormat *format = nullptr;
-    for (const TextFormat &candidate : TextFormats)
-        if (!format && offers(request.atom(candidate.target)))
-            format = &candidate;
-    if (!format)
-        return QString();
 
-    // One request for the text, decoded as it comes.
-    std::optional<IncomingText> text;
-    const bool sent = request.convert(request.atom(format->target))
-        && request.receive(
-            [&](qsizetype Bytes) { text.emplace(format->encoding, format->dropTrailingNul, Bytes); },
-            [&text](QByteArrayView Slice) { text->append(Slice); });
-    if (!sent || !text)
-        throw std::runtime_error("The clipboard's owner sent no text");
-    return std::move(*text).take();
+    // The text in the first offered format the owner does not refuse,
+    // decoded as it comes. An owner that does not answer is not asked again.
+    bool offered = false;
+    for (const TextFormat &format : TextFormats) {
+        if (!offers(request.atom(format.target)))
+            continue;
+        offered = true;
+        const ClipboardRequest::Conversion conversion = request.convert(request.atom(format.target));
+        if (conversion == ClipboardRequest::Conversion::Refused)
+            continue;
+        std::optional<IncomingText> text;
+        const bool sent = conversion == ClipboardRequest::Conversion::Done
+            && request.receive(
+                [&](qsizetype Bytes) { text.emplace(format.encoding, format.dropTrailingNul, Bytes); },
+                [&text](QByteArrayView Slice) { text->append(Slice); });
+        if (!sent || !text)
+            throw std::runtime_error("The clipboard's owner sent no text");
+        return std::move(*text).take();
+    }
+    if (!offered)
+        return QString();
+    throw std::runtime_error("The clipboard's owner refused each text format it offers");
 }

@@ -149,6 +149,7 @@ void TestClipboardReader::ownerOfItsOwn_data()
     QTest::addColumn<QString>("text"); // null: a failure
     QTest::addColumn<QStringList>("asked");
 
+    const QString utf8 = u"text/plain;charset=utf-8"_s;
     const QByteArray small = "Holiday 01.JPG B.Jpg\r\n"; // 22 bytes
     const QStringList askedUtf8String{u"TARGETS"_s, u"UTF8_STRING"_s};
 
@@ -156,6 +157,12 @@ void TestClipboardReader::ownerOfItsOwn_data()
     strict.strictTime = true;
     QTest::newRow("takes only requests stamped with a server time")
         << strict << QString::fromUtf8(small) << askedUtf8String;
+    QTest::newRow("refuses the first text format: the next is asked")
+        << OwnerBehaviour{{utf8, u"UTF8_STRING"_s, u"STRING"_s}, {utf8}, "\xC3\x89t\xC3\xA9.jpg"}
+        << u"Été.jpg"_s << QStringList{u"TARGETS"_s, utf8, u"UTF8_STRING"_s};
+    QTest::newRow("refuses every text format it offers")
+        << OwnerBehaviour{{utf8, u"UTF8_STRING"_s, u"image/png"_s}, {utf8, u"UTF8_STRING"_s}, small}
+        << QString() << QStringList{u"TARGETS"_s, utf8, u"UTF8_STRING"_s};
 }
 
 void TestClipboardReader::ownerOfItsOwn()
