@@ -10,6 +10,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -29,6 +30,10 @@ namespace {
 constexpr qint64 OwnerTimeoutMs = 5000;
 // A property is read a megabyte at a time: no more of its bytes is held at once.
 constexpr std::uint32_t SliceWords = 256 * 1024;
+// An incremental transfer's announced size is the owner's word, not bytes
+// that are there: the buffer is first sized from it only up to this, and
+// grows as the text comes.
+constexpr qsizetype MaxAnnouncedReserve = 128 * 1024 * 1024;
 
 template <typename T> std::unique_ptr<T, decltype(&std::free)> own(T *Pointer)
 {
@@ -85,12 +90,19 @@ public:
     enum class Conversion { Done, Refused, NoAnswer };
     // Asks the owner to convert the clipboard to Target.
     Conversion convert(xcb_atom_t Target);
-    // Reads the answer: Started is told the size, then Taken gets the bytes in
-    // slices. False when no answer is there or a piece did not come in time.
+    // Reads the answer: Started is told the size to expect, then Taken gets
+    // the bytes in slices. False when no answer is there, a piece did not
+    // come in time, or an incremental transfer ended short of its announced
+    // size.
     bool receive(const Begin &Started, const Take &Taken);
 
 private:
-    bool readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started, const Take &Taken);
+    // What readAnswer gives for a property that is not there, and for one
+    // that went between two of its slices.
+    static constexpr qsizetype NotThere = -1, Cut = -2;
+    // The answer's bytes, or NotThere or Cut.
+    qsizetype readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started,
+                         const Take &Taken);
     bool waitFor(const std::function<bool(const xcb_generic_event_t &Event)> &Wanted);
 
     xcb_connection_t *connection;
@@ -164,7 +176,7 @@ bool ClipboardRequest::receive(const Begin &Started, const Take &Taken)
 {
     bool incremental = false;
     QByteArray announced;
-    const bool read = readAnswer(
+    const qsizetype read = readAnswer(
         [&](xcb_atom_t Type, qsizetype Bytes) {
             incremental = Type == atoms[Incr];
             if (!incremental)
@@ -176,17 +188,20 @@ bool ClipboardRequest::receive(const Begin &Started, const Take &Taken)
             else
                 Taken(Slice);
         });
-    if (!read)
+    if (read < 0)
         return false;
     if (!incremental)
         return true;
 
     // An incremental transfer: the owner puts each piece there once the last
-    // one is read and deleted, and ends with an empty piece.
+    // one is read and deleted, and ends with an empty piece. Its announced
+    // size is a lower bound.
     std::uint32_t bytes = 0;
     if (announced.size() >= 4)
         std::memcpy(&bytes, announced.constData(), sizeof bytes);
-    Started(bytes);
+    const qsizetype lowerBound = bytes;
+    Started(std::min(lowerBound, MaxAnnouncedReserve));
+    qsizetype received = 0;
     QElapsedTimer transfer;
     transfer.start();
     for (;;) {
@@ -197,25 +212,27 @@ bool ClipboardRequest::receive(const Begin &Started, const Take &Taken)
             return notify.window == window && notify.atom == atoms[Answer]
                 && notify.state == XCB_PROPERTY_NEW_VALUE;
         });
-        qsizetype pieceBytes = 0;
-        const auto takePiece = [&](QByteArrayView Slice) {
-            pieceBytes += Slice.size();
-            Taken(Slice);
-        };
-        if (!pieceThere || !readAnswer([](xcb_atom_t, qsizetype) {}, takePiece))
+        if (!pieceThere || transfer.elapsed() > OwnerTimeoutMs)
             return false;
-        if (pieceBytes == 0)
-            return true;
-        if (transfer.elapsed() > OwnerTimeoutMs)
+        // A piece may come in several changes, each told apart, and one read
+        // takes all that are there: a change whose bytes an earlier read took
+        // finds no property.
+        const qsizetype piece = readAnswer([](xcb_atom_t, qsizetype) {}, Taken);
+        if (piece == Cut)
             return false;
+        if (piece == 0)
+            return received >= lowerBound;
+        if (piece != NotThere)
+            received += piece;
     }
 }
 
-bool ClipboardRequest::readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started,
-                                  const Take &Taken)
+qsizetype ClipboardRequest::readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started,
+                                       const Take &Taken)
 {
     // Read with delete: the server deletes the property with its last slice,
     // which tells an incremental owner to put the next piece.
+    qsizetype bytes = 0;
     for (std::uint32_t offset = 0;;) {
         const auto reply
             = own(xcb_get_property_reply(connection,
@@ -223,13 +240,14 @@ bool ClipboardRequest::readAnswer(const std::function<void(xcb_atom_t Type, qsiz
                                                           XCB_GET_PROPERTY_TYPE_ANY, offset, SliceWords),
                                          nullptr));
         if (!reply || reply->type == XCB_ATOM_NONE)
-            return false;
+            return offset == 0 ? NotThere : Cut;
         const int length = xcb_get_property_value_length(reply.get());
         if (offset == 0)
             Started(reply->type, length + static_cast<qsizetype>(reply->bytes_after));
         Taken(QByteArrayView(static_cast<const char *>(xcb_get_property_value(reply.get())), length));
+        bytes += length;
         if (reply->bytes_after == 0)
-            return true;
+            return bytes;
         offset += static_cast<std::uint32_t>(length) / 4;
     }
 }

@@ -59,6 +59,18 @@ QString writeFile(const QTemporaryDir &Dir, const QByteArray &Bytes)
     return path;
 }
 
+// The most address space this process has held, from the kernel.
+qint64 peakAddressSpace()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').constFirst().toLongLong() * 1024;
+    return -1;
+}
+
 } // namespace
 
 class TestClipboardReader : public QObject
@@ -73,6 +85,8 @@ private Q_SLOTS:
     void noOwner();
     void ownerOfItsOwn_data();
     void ownerOfItsOwn();
+    void announcementNoReservation_data();
+    void announcementNoReservation();
     void displayOfQt();
 
 private:
@@ -151,6 +165,18 @@ void TestClipboardReader::ownerOfItsOwn_data()
 
     const QString utf8 = u"text/plain;charset=utf-8"_s;
     const QByteArray small = "Holiday 01.JPG B.Jpg\r\n"; // 22 bytes
+    QByteArray large;
+    for (int i = 0; large.size() < 300'000; ++i)
+        large += "\xC3\x9Cn\xC3\xAF \xE2\x82\xAC " + QByteArray::number(i) + ".JPG\n";
+    const auto incr = [](const QByteArray &Text, qint64 Announced, int PieceBytes, int Writes) {
+        OwnerBehaviour how{{u"UTF8_STRING"_s}, {}, Text};
+        how.announced = Announced;
+        how.pieceBytes = PieceBytes;
+        how.writesPerPiece = Writes;
+        // Slow enough that the reader has looked at every change before the next piece.
+        how.pieceDelayMs = Writes > 1 ? 20 : 0;
+        return how;
+    };
     const QStringList askedUtf8String{u"TARGETS"_s, u"UTF8_STRING"_s};
 
     OwnerBehaviour strict{{u"UTF8_STRING"_s}, {}, small};
@@ -163,6 +189,17 @@ void TestClipboardReader::ownerOfItsOwn_data()
     QTest::newRow("refuses every text format it offers")
         << OwnerBehaviour{{utf8, u"UTF8_STRING"_s, u"image/png"_s}, {utf8, u"UTF8_STRING"_s}, small}
         << QString() << QStringList{u"TARGETS"_s, utf8, u"UTF8_STRING"_s};
+    QTest::newRow("a small text in one piece of two writes")
+        << incr(small, small.size(), 64, 2) << QString::fromUtf8(small) << askedUtf8String;
+    QTest::newRow("300 kB in pieces of 64 kB, each of six writes")
+        << incr(large, large.size(), 65536, 6) << QString::fromUtf8(large) << askedUtf8String;
+    QTest::newRow("announces less than it sends")
+        << incr(large, 1, 65536, 1) << QString::fromUtf8(large) << askedUtf8String;
+    QTest::newRow("announces more than it sends")
+        << incr(small, small.size() + 1, 64, 1) << QString() << askedUtf8String;
+    OwnerBehaviour closedEarly = incr(large, large.size(), 65536, 1);
+    closedEarly.closeOverLastPiece = true;
+    QTest::newRow("closes the transfer over its last piece") << closedEarly << QString() << askedUtf8String;
 }
 
 void TestClipboardReader::ownerOfItsOwn()
@@ -185,6 +222,30 @@ void TestClipboardReader::ownerOfItsOwn()
         QVERIFY(*got == text); // not QCOMPARE: it would print 300 kB
     }
     QCOMPARE(owner.asked(), asked);
+}
+
+void TestClipboardReader::announcementNoReservation_data()
+{
+    QTest::addColumn<qint64>("announced");
+    QTest::newRow("2^31") << (qint64(1) << 31);
+    QTest::newRow("2^32 - 1") << (qint64(1) << 32) - 1;
+}
+
+void TestClipboardReader::announcementNoReservation()
+{
+    // An announcement is what the owner says, not what it sends: a text
+    // that falls short of it is a failure, and took no more room than a
+    // reasonable text would on the way.
+    QFETCH(qint64, announced);
+    OwnerBehaviour how{{u"UTF8_STRING"_s}, {}, "Holiday 01.JPG B.Jpg\r\n"};
+    how.announced = announced;
+    XcbClipboardOwner owner(how);
+    QVERIFY(owner.start(qgetenv("DISPLAY")));
+    const qint64 before = peakAddressSpace();
+    QVERIFY(before > 0);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ReadClipboardTextFromOwner());
+    const qint64 grown = peakAddressSpace() - before;
+    QVERIFY2(grown < (qint64(1) << 30), qPrintable(u"%1 MiB"_s.arg(grown >> 20)));
 }
 
 void TestClipboardReader::displayOfQt()
