@@ -9,5 +9,6 @@
 // std::nullopt: this desktop's clipboard is read through Qt. A null text:
 // nothing to read (no owner, or none of its formats is text); an empty text:
 // the owner's text is empty. Throws std::runtime_error when the owner does
-// not name its formats or does not send the text it offers, in time.
+// not name its formats or does not send the text it offers, in time, refuses
+// each text format it offers, or sends less than it announced.
 std::optional<QString> ReadClipboardTextFromOwner();

@@ -10,6 +10,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -19,6 +20,9 @@
 #include <memory>
 #include <stdexcept>
 
+// Last: its macros would clash with names above.
+#include <X11/Xlib.h>
+
 namespace {
 
 // As long as Qt's X11 clipboard waits for each answer, and for a whole
@@ -26,13 +30,28 @@ namespace {
 constexpr qint64 OwnerTimeoutMs = 5000;
 // A property is read a megabyte at a time: no more of its bytes is held at once.
 constexpr std::uint32_t SliceWords = 256 * 1024;
+// An incremental transfer's announced size is the owner's word, not bytes
+// that are there: the buffer is first sized from it only up to this, and
+// grows as the text comes.
+constexpr qsizetype MaxAnnouncedReserve = 128 * 1024 * 1024;
 
 template <typename T> std::unique_ptr<T, decltype(&std::free)> own(T *Pointer)
 {
     return {Pointer, &std::free};
 }
 
-enum Atom { Clipboard, Targets, Incr, Utf8String, String, Text, TextPlainUtf8, TextPlain, Answer, AtomCount };
+enum AtomId {
+    Clipboard,
+    Targets,
+    Incr,
+    Utf8String,
+    String,
+    Text,
+    TextPlainUtf8,
+    TextPlain,
+    Answer,
+    AtomCount
+};
 constexpr std::array<const char *, AtomCount> AtomNames
     = {"CLIPBOARD",  "TARGETS",          "INCR", "UTF8_STRING", "STRING", "TEXT", "text/plain;charset=utf-8",
        "text/plain", "ZORVANE_CLIPBOARD"};
@@ -41,7 +60,7 @@ constexpr std::array<const char *, AtomCount> AtomNames
 // string formats may end in a NUL that is no part of the text.
 struct TextFormat
 {
-    Atom target;
+    AtomId target;
     IncomingText::Encoding encoding;
     bool dropTrailingNul;
 };
@@ -60,26 +79,37 @@ public:
     using Begin = std::function<void(qsizetype Bytes)>;
     using Take = std::function<void(QByteArrayView Slice)>;
 
-    ClipboardRequest() : connection(xcb_connect(nullptr, nullptr)) { }
+    explicit ClipboardRequest(const char *DisplayName) : connection(xcb_connect(DisplayName, nullptr)) { }
     ~ClipboardRequest() { xcb_disconnect(connection); }
     ClipboardRequest(const ClipboardRequest &) = delete;
     ClipboardRequest &operator=(const ClipboardRequest &) = delete;
 
     bool open();
-    xcb_atom_t atom(Atom Which) const { return atoms[Which]; }
+    xcb_atom_t atom(AtomId Which) const { return atoms[Which]; }
     bool clipboardOwned();
-    // Asks the owner to convert the clipboard to Target; true once it says it did.
-    bool convert(xcb_atom_t Target);
-    // Reads the answer: Started is told the size, then Taken gets the bytes in
-    // slices. False when no answer is there or a piece did not come in time.
+    enum class Conversion { Done, Refused, NoAnswer };
+    // Asks the owner to convert the clipboard to Target.
+    Conversion convert(xcb_atom_t Target);
+    // Reads the answer: Started is told the size to expect, then Taken gets
+    // the bytes in slices. False when no answer is there, a piece did not
+    // come in time, or an incremental transfer ended short of its announced
+    // size.
     bool receive(const Begin &Started, const Take &Taken);
 
 private:
-    bool readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started, const Take &Taken);
+    // What readAnswer gives for a property that is not there, and for one
+    // that went between two of its slices.
+    static constexpr qsizetype NotThere = -1, Cut = -2;
+    // The answer's bytes, or NotThere or Cut.
+    qsizetype readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started,
+                         const Take &Taken);
     bool waitFor(const std::function<bool(const xcb_generic_event_t &Event)> &Wanted);
 
     xcb_connection_t *connection;
     xcb_window_t window = XCB_WINDOW_NONE;
+    // The server's time when the window was made: owners may refuse a
+    // request stamped CurrentTime.
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
     std::array<xcb_atom_t, AtomCount> atoms{};
 };
 
@@ -105,7 +135,18 @@ bool ClipboardRequest::open()
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-    return true;
+    // An empty change of one of its properties tells the server's time.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    return waitFor([this](const xcb_generic_event_t &Event) {
+        if ((Event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(Event);
+        if (notify.window != window || notify.atom != XCB_ATOM_WM_NAME)
+            return false;
+        time = notify.time;
+        return true;
+    });
 }
 
 bool ClipboardRequest::clipboardOwned()
@@ -115,9 +156,9 @@ bool ClipboardRequest::clipboardOwned()
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
-bool ClipboardRequest::convert(xcb_atom_t Target)
+ClipboardRequest::Conversion ClipboardRequest::convert(xcb_atom_t Target)
 {
-    xcb_convert_selection(connection, window, atoms[Clipboard], Target, atoms[Answer], XCB_CURRENT_TIME);
+    xcb_convert_selection(connection, window, atoms[Clipboard], Target, atoms[Answer], time);
     bool converted = false;
     const bool answered = waitFor([this, &converted](const xcb_generic_event_t &Event) {
         if ((Event.response_type & 0x7f) != XCB_SELECTION_NOTIFY)
@@ -128,14 +169,14 @@ bool ClipboardRequest::convert(xcb_atom_t Target)
         converted = notify.property != XCB_ATOM_NONE;
         return true;
     });
-    return answered && converted;
+    return !answered ? Conversion::NoAnswer : converted ? Conversion::Done : Conversion::Refused;
 }
 
 bool ClipboardRequest::receive(const Begin &Started, const Take &Taken)
 {
     bool incremental = false;
     QByteArray announced;
-    const bool read = readAnswer(
+    const qsizetype read = readAnswer(
         [&](xcb_atom_t Type, qsizetype Bytes) {
             incremental = Type == atoms[Incr];
             if (!incremental)
@@ -147,17 +188,20 @@ bool ClipboardRequest::receive(const Begin &Started, const Take &Taken)
             else
                 Taken(Slice);
         });
-    if (!read)
+    if (read < 0)
         return false;
     if (!incremental)
         return true;
 
     // An incremental transfer: the owner puts each piece there once the last
-    // one is read and deleted, and ends with an empty piece.
+    // one is read and deleted, and ends with an empty piece. Its announced
+    // size is a lower bound.
     std::uint32_t bytes = 0;
     if (announced.size() >= 4)
         std::memcpy(&bytes, announced.constData(), sizeof bytes);
-    Started(bytes);
+    const qsizetype lowerBound = bytes;
+    Started(std::min(lowerBound, MaxAnnouncedReserve));
+    qsizetype received = 0;
     QElapsedTimer transfer;
     transfer.start();
     for (;;) {
@@ -168,25 +212,27 @@ bool ClipboardRequest::receive(const Begin &Started, const Take &Taken)
             return notify.window == window && notify.atom == atoms[Answer]
                 && notify.state == XCB_PROPERTY_NEW_VALUE;
         });
-        qsizetype pieceBytes = 0;
-        const auto takePiece = [&](QByteArrayView Slice) {
-            pieceBytes += Slice.size();
-            Taken(Slice);
-        };
-        if (!pieceThere || !readAnswer([](xcb_atom_t, qsizetype) {}, takePiece))
+        if (!pieceThere || transfer.elapsed() > OwnerTimeoutMs)
             return false;
-        if (pieceBytes == 0)
-            return true;
-        if (transfer.elapsed() > OwnerTimeoutMs)
+        // A piece may come in several changes, each told apart, and one read
+        // takes all that are there: a change whose bytes an earlier read took
+        // finds no property.
+        const qsizetype piece = readAnswer([](xcb_atom_t, qsizetype) {}, Taken);
+        if (piece == Cut)
             return false;
+        if (piece == 0)
+            return received >= lowerBound;
+        if (piece != NotThere)
+            received += piece;
     }
 }
 
-bool ClipboardRequest::readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started,
-                                  const Take &Taken)
+qsizetype ClipboardRequest::readAnswer(const std::function<void(xcb_atom_t Type, qsizetype Bytes)> &Started,
+                                       const Take &Taken)
 {
     // Read with delete: the server deletes the property with its last slice,
     // which tells an incremental owner to put the next piece.
+    qsizetype bytes = 0;
     for (std::uint32_t offset = 0;;) {
         const auto reply
             = own(xcb_get_property_reply(connection,
@@ -194,13 +240,14 @@ bool ClipboardRequest::readAnswer(const std::function<void(xcb_atom_t Type, qsiz
                                                           XCB_GET_PROPERTY_TYPE_ANY, offset, SliceWords),
                                          nullptr));
         if (!reply || reply->type == XCB_ATOM_NONE)
-            return false;
+            return offset == 0 ? NotThere : Cut;
         const int length = xcb_get_property_value_length(reply.get());
         if (offset == 0)
             Started(reply->type, length + static_cast<qsizetype>(reply->bytes_after));
         Taken(QByteArrayView(static_cast<const char *>(xcb_get_property_value(reply.get())), length));
+        bytes += length;
         if (reply->bytes_after == 0)
-            return true;
+            return bytes;
         offset += static_cast<std::uint32_t>(length) / 4;
     }
 }
@@ -228,9 +275,13 @@ bool ClipboardRequest::waitFor(const std::function<bool(const xcb_generic_event_
 
 std::optional<QString> ReadClipboardTextFromOwner()
 {
-    if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display)
         return std::nullopt;
-    ClipboardRequest request;
+    // The server Qt is on, wherever DISPLAY points now or pointed before a
+    // -display on the command line.
+    ClipboardRequest request(XDisplayString(display));
     if (!request.open())
         return std::nullopt;
     if (!request.clipboardOwned())
@@ -238,7 +289,7 @@ std::optional<QString> ReadClipboardTextFromOwner()
 
     // The owner names its formats first.
     QByteArray targets;
-    const bool named = request.convert(request.atom(Targets))
+    const bool named = request.convert(request.atom(Targets)) == ClipboardRequest::Conversion::Done
         && request.receive([](qsizetype) {}, [&targets](QByteArrayView Slice) { targets.append(Slice); });
     if (!named || targets.size() < static_cast<qsizetype>(sizeof(xcb_atom_t))) {
         // An owner that left meanwhile leaves an empty clipboard.
@@ -255,20 +306,27 @@ std::optional<QString> ReadClipboardTextFromOwner()
         }
         return false;
     };
-    const TextFormat *format = nullptr;
-    for (const TextFormat &candidate : TextFormats)
-        if (!format && offers(request.atom(candidate.target)))
-            format = &candidate;
-    if (!format)
-        return QString();
 
-    // One request for the text, decoded as it comes.
-    std::optional<IncomingText> text;
-    const bool sent = request.convert(request.atom(format->target))
-        && request.receive(
-            [&](qsizetype Bytes) { text.emplace(format->encoding, format->dropTrailingNul, Bytes); },
-            [&text](QByteArrayView Slice) { text->append(Slice); });
-    if (!sent || !text)
-        throw std::runtime_error("The clipboard's owner sent no text");
-    return std::move(*text).take();
+    // The text in the first offered format the owner does not refuse,
+    // decoded as it comes. An owner that does not answer is not asked again.
+    bool offered = false;
+    for (const TextFormat &format : TextFormats) {
+        if (!offers(request.atom(format.target)))
+            continue;
+        offered = true;
+        const ClipboardRequest::Conversion conversion = request.convert(request.atom(format.target));
+        if (conversion == ClipboardRequest::Conversion::Refused)
+            continue;
+        std::optional<IncomingText> text;
+        const bool sent = conversion == ClipboardRequest::Conversion::Done
+            && request.receive(
+                [&](qsizetype Bytes) { text.emplace(format.encoding, format.dropTrailingNul, Bytes); },
+                [&text](QByteArrayView Slice) { text->append(Slice); });
+        if (!sent || !text)
+            throw std::runtime_error("The clipboard's owner sent no text");
+        return std::move(*text).take();
+    }
+    if (!offered)
+        return QString();
+    throw std::runtime_error("The clipboard's owner refused each text format it offers");
 }

@@ -16,6 +16,7 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev libgl-dev        # Qt 6 Widgets and its OpenGL headers
     libxcb1-dev                   # who owns the clipboard; the X tools look at windows
+    libx11-dev                    # the name of the X server Qt is on
     qt6-wayland                   # Qt's plugin for Wayland desktops
     fonts-dejavu-core             # a font, also on a bare machine
 )

@@ -1,16 +1,20 @@
 // The clipboard's text as another X client offers it, in each text format
 // and through an incremental transfer, read by the program's own reader.
-// Each format gives what Qt's text() gives for it.
+// Each format gives what Qt's text() gives for it. An owner of the test's
+// own (xcb_clipboard_owner.h) asks what ICCCM lets an owner ask of a reader.
 #include "platform/clipboard_reader.h"
 
 #include "clipboard_notice.h"
 #include "clipboard_owner.h"
+#include "xcb_clipboard_owner.h"
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +59,18 @@ QString writeFile(const QTemporaryDir &Dir, const QByteArray &Bytes)
     return path;
 }
 
+// The most address space this process has held, from the kernel.
+qint64 peakAddressSpace()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').constFirst().toLongLong() * 1024;
+    return -1;
+}
+
 } // namespace
 
 class TestClipboardReader : public QObject
@@ -67,6 +83,11 @@ private Q_SLOTS:
     void eachFormat();
     void largeTextInPieces();
     void noOwner();
+    void ownerOfItsOwn_data();
+    void ownerOfItsOwn();
+    void announcementNoReservation_data();
+    void announcementNoReservation();
+    void displayOfQt();
 
 private:
     QTemporaryDir dir;
@@ -134,6 +155,110 @@ void TestClipboardReader::noOwner()
     const std::optional<QString> got = ReadClipboardTextFromOwner();
     QVERIFY(got.has_value());
     QVERIFY(got->isNull());
+}
+
+void TestClipboardReader::ownerOfItsOwn_data()
+{
+    QTest::addColumn<OwnerBehaviour>("how");
+    QTest::addColumn<QString>("text"); // null: a failure
+    QTest::addColumn<QStringList>("asked");
+
+    const QString utf8 = u"text/plain;charset=utf-8"_s;
+    const QByteArray small = "Holiday 01.JPG B.Jpg\r\n"; // 22 bytes
+    QByteArray large;
+    for (int i = 0; large.size() < 300'000; ++i)
+        large += "\xC3\x9Cn\xC3\xAF \xE2\x82\xAC " + QByteArray::number(i) + ".JPG\n";
+    const auto incr = [](const QByteArray &Text, qint64 Announced, int PieceBytes, int Writes) {
+        OwnerBehaviour how{{u"UTF8_STRING"_s}, {}, Text};
+        how.announced = Announced;
+        how.pieceBytes = PieceBytes;
+        how.writesPerPiece = Writes;
+        // Slow enough that the reader has looked at every change before the next piece.
+        how.pieceDelayMs = Writes > 1 ? 20 : 0;
+        return how;
+    };
+    const QStringList askedUtf8String{u"TARGETS"_s, u"UTF8_STRING"_s};
+
+    OwnerBehaviour strict{{u"UTF8_STRING"_s}, {}, small};
+    strict.strictTime = true;
+    QTest::newRow("takes only requests stamped with a server time")
+        << strict << QString::fromUtf8(small) << askedUtf8String;
+    QTest::newRow("refuses the first text format: the next is asked")
+        << OwnerBehaviour{{utf8, u"UTF8_STRING"_s, u"STRING"_s}, {utf8}, "\xC3\x89t\xC3\xA9.jpg"}
+        << u"Été.jpg"_s << QStringList{u"TARGETS"_s, utf8, u"UTF8_STRING"_s};
+    QTest::newRow("refuses every text format it offers")
+        << OwnerBehaviour{{utf8, u"UTF8_STRING"_s, u"image/png"_s}, {utf8, u"UTF8_STRING"_s}, small}
+        << QString() << QStringList{u"TARGETS"_s, utf8, u"UTF8_STRING"_s};
+    QTest::newRow("a small text in one piece of two writes")
+        << incr(small, small.size(), 64, 2) << QString::fromUtf8(small) << askedUtf8String;
+    QTest::newRow("300 kB in pieces of 64 kB, each of six writes")
+        << incr(large, large.size(), 65536, 6) << QString::fromUtf8(large) << askedUtf8String;
+    QTest::newRow("announces less than it sends")
+        << incr(large, 1, 65536, 1) << QString::fromUtf8(large) << askedUtf8String;
+    QTest::newRow("announces more than it sends")
+        << incr(small, small.size() + 1, 64, 1) << QString() << askedUtf8String;
+    OwnerBehaviour closedEarly = incr(large, large.size(), 65536, 1);
+    closedEarly.closeOverLastPiece = true;
+    QTest::newRow("closes the transfer over its last piece") << closedEarly << QString() << askedUtf8String;
+}
+
+void TestClipboardReader::ownerOfItsOwn()
+{
+    QFETCH(OwnerBehaviour, how);
+    QFETCH(QString, text);
+    QFETCH(QStringList, asked);
+    XcbClipboardOwner owner(how);
+    QVERIFY(owner.start(qgetenv("DISPLAY")));
+    std::optional<QString> got;
+    bool failed = false;
+    try {
+        got = ReadClipboardTextFromOwner();
+    } catch (const std::runtime_error &) {
+        failed = true;
+    }
+    QCOMPARE(failed, text.isNull());
+    if (!failed) {
+        QVERIFY(got.has_value());
+        QVERIFY(*got == text); // not QCOMPARE: it would print 300 kB
+    }
+    QCOMPARE(owner.asked(), asked);
+}
+
+void TestClipboardReader::announcementNoReservation_data()
+{
+    QTest::addColumn<qint64>("announced");
+    QTest::newRow("2^31") << (qint64(1) << 31);
+    QTest::newRow("2^32 - 1") << (qint64(1) << 32) - 1;
+}
+
+void TestClipboardReader::announcementNoReservation()
+{
+    // An announcement is what the owner says, not what it sends: a text
+    // that falls short of it is a failure, and took no more room than a
+    // reasonable text would on the way.
+    QFETCH(qint64, announced);
+    OwnerBehaviour how{{u"UTF8_STRING"_s}, {}, "Holiday 01.JPG B.Jpg\r\n"};
+    how.announced = announced;
+    XcbClipboardOwner owner(how);
+    QVERIFY(owner.start(qgetenv("DISPLAY")));
+    const qint64 before = peakAddressSpace();
+    QVERIFY(before > 0);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ReadClipboardTextFromOwner());
+    const qint64 grown = peakAddressSpace() - before;
+    QVERIFY2(grown < (qint64(1) << 30), qPrintable(u"%1 MiB"_s.arg(grown >> 20)));
+}
+
+void TestClipboardReader::displayOfQt()
+{
+    // The reader asks the server Qt is on, whatever DISPLAY says now.
+    const QByteArray display = qgetenv("DISPLAY");
+    XcbClipboardOwner owner(OwnerBehaviour{{u"UTF8_STRING"_s}, {}, "a.jpg"});
+    QVERIFY(owner.start(display));
+    qputenv("DISPLAY", ":59999");
+    const std::optional<QString> got = ReadClipboardTextFromOwner();
+    qputenv("DISPLAY", display);
+    QVERIFY(got.has_value());
+    QCOMPARE(*got, u"a.jpg"_s);
 }
 
 QTEST_MAIN(TestClipboardReader)
