@@ -5,14 +5,12 @@
 #include "program_texts.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
-#include "ui/main/status_throttle.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QThread>
 
 #include <limits>
 
@@ -74,11 +72,12 @@ QList<Written> TestLabelTexts::textsTheCommandsWrite()
     services.clipboard = names.join(u"\r\n"_s) + u"\r\n"_s;
     window.cmdPaste->click();
     texts.append({feedback, feedback->text()});
-    // A frame between two names, passing as the program's pump lets it: the
-    // status line shows each of them.
+    // At each name's pump the test waits for the next frame, as long as it
+    // takes and no longer: the status line then shows that name.
+    qsizetype located = 0;
     services.onPump = [&] {
-        QThread::msleep(StatusThrottle::FrameMs + 1);
-        QCoreApplication::processEvents();
+        const QString name = ProgramText::LocatedName(names.at(located++));
+        QVERIFY2(QTest::qWaitFor([&] { return status->text() == name; }), qPrintable(name));
         texts.append({status, status->text()});
     };
     window.cmdGenerate->click();
@@ -113,6 +112,7 @@ void TestLabelTexts::everyText_fitsItsLabel()
     for (const QString &expected :
          {ProgramText::AtStart, ProgramText::StatusAtStart, ProgramText::AfterPaste,
           ProgramText::AfterGenerate, ProgramText::AfterClear, ProgramText::LocatedName(u"dsc_0001.jpg"_s),
+          ProgramText::LocatedName(u"img_20231224_093512.jpg"_s),
           ProgramText::LocatedName(u"pxl_20231224_093512345.jpg"_s), ProgramText::Located(3),
           ProgramText::Truncated, ProgramText::AfterCopyThen(2), ProgramText::AfterCopyThen(5),
           ProgramText::AfterCopy})
