@@ -541,6 +541,8 @@ void TestAboutWindow::keys_enterOnSystemInfoAndAltSPressSystemInfo()
             QTest::keyClick(About.cmdSysInfo, Qt::Key_Return);
         }
         QTRY_COMPARE(services->messages.size(), 1); // an access key clicks after a short animation
+        // A wait that proves an absence: nothing closes the window once the
+        // animation is over.
         QTest::qWait(150);
         QVERIFY(About.isVisible());
         About.cmdOK->click();
@@ -602,7 +604,8 @@ void TestAboutWindow::about_insideGeneratesPumpHoldsTheScanUntilClosed()
         opened = true;
         withAboutOpen([&](frmAbout &About) {
             QCOMPARE(About.lblVersion->text(), ProgramText::Version);
-            // The scan waits: nothing pumps it on while the window is up.
+            // The scan waits: nothing pumps it on while the window is up. A
+            // wait that proves an absence.
             QTest::qWait(50);
             pumpsWhileOpen = services->pumps;
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -461,6 +461,8 @@ void TestMainWindow::keys_pressTheRightButton()
     QWidget *expected = member(pressedName, pressedIndex);
     const auto pressed = buttons.indexOf(expected);
     QTRY_COMPARE(spies.at(size_t(pressed))->count(), 1); // Alt+X clicks after a short animation
+    // A wait that proves an absence: no second click and no other button
+    // once the animation is over.
     QTest::qWait(150);
     for (size_t i = 0; i < spies.size(); ++i)
         QCOMPARE(spies[i]->count(), qsizetype(i == size_t(pressed)));
