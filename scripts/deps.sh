@@ -1,33 +1,38 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests use,
 # only those that are missing: apt-get as root, through sudo otherwise.
-#   scripts/deps.sh [run|test]
+#   scripts/deps.sh [run|dev|test]
 set -euo pipefail
 
-# The group: run (build and start the program) or test (everything the
-# tests, benchmarks, fuzzer and package check use; the default).
+# The group: run (build and start the program), dev (the fast loop: the dev
+# preset's build, benchmarks included, and the unit tests) or test
+# (everything the tests, benchmarks, fuzzer and package check use; the default).
 group=${1:-test}
 case "$group" in
-    run | test) ;;
-    *) echo "usage: scripts/deps.sh [run|test]" >&2; exit 2 ;;
+    run | dev | test) ;;
+    *) echo "usage: scripts/deps.sh [run|dev|test]" >&2; exit 2 ;;
 esac
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev        # Qt 6 Widgets and its OpenGL headers
     libxcb1-dev                   # who owns the clipboard; the X tools look at windows
     libx11-dev                    # the name of the X server Qt is on
     qt6-wayland                   # Qt's plugin for Wayland desktops
     fonts-dejavu-core             # a font, also on a bare machine
 )
-if [ "$group" = test ]; then
+if [ "$group" != run ]; then
     packages+=(
         libbenchmark-dev              # benchmarks
+        fonts-noto-core fonts-cantarell  # KDE's and GNOME's default fonts: the windows at desktop fonts
+    )
+fi
+if [ "$group" = test ]; then
+    packages+=(
         clang-format-14 git           # the format check
         xvfb xauth x11-utils xdotool  # tests that need a real X server
         g++-mingw-w64-x86-64 wine64   # the Windows registry reader, cross-compiled and run under Wine
         openbox                       # program test under a reparenting window manager
-        fonts-noto-core fonts-cantarell  # KDE's and GNOME's default fonts: the windows at desktop fonts
         qt6-gtk-platformtheme xsettingsd gnome-themes-extra  # GNOME's settings through XSETTINGS, Adwaita-dark
         qt6ct                         # KDE-like font and colour scheme settings
         xclip mawk                    # the benchmark's shell one-liner that does the whole job

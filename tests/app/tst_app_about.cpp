@@ -129,10 +129,13 @@ void TestAppAbout::about_mapsModalDialogOverMainAndEscClosesIt()
     // nothing. With no window manager Qt may hand the focus straight back to
     // its dialog; then the key goes there and closes it, which is right too.
     x->focus(window);
+    // Either answer is right, so there is no condition to wait for: the focus
+    // has settled by then.
     QTest::qWait(300);
     const bool mainHasFocus = x->focused() == window;
     qInfo("the main window %s the focus", mainHasFocus ? "kept" : "handed About");
     QVERIFY2(pressKeys({u"Escape"_s}), "xdotool failed");
+    // A wait that proves an absence: the program does not end.
     QTest::qWait(500);
     QCOMPARE(program->state(), QProcess::Running);
     if (mainHasFocus) {
@@ -170,6 +173,7 @@ void TestAppAbout::sysInfo_startsTheProgramOnPath()
     QVERIFY(about);
     type(about, {u"alt+s"_s});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tool.fileName() + u".started"_s), 10000);
+    // A wait that proves an absence: About stays and no message box comes.
     QTest::qWait(300);
     QVERIFY(x->mapped(about));
     QVERIFY(!x->waitForMapped("Zorvane", 0ms, window)); // no message box

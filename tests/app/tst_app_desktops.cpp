@@ -12,6 +12,8 @@
 // SETTING-about.png).
 #include "device_picture.h"
 #include "contrast.h"
+#include "control_places.h"
+#include "program_texts.h"
 #include "program_under_test.h"
 #include "xprobe.h"
 
@@ -33,6 +35,10 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using ControlPlaces::AboutDesign;
+using ControlPlaces::aboutTwips;
+using ControlPlaces::MainDesign;
+using ControlPlaces::mainTwips;
 using namespace std::chrono_literals;
 using DevicePicture::describe;
 
@@ -76,49 +82,42 @@ struct Control
 {
     const char *name;
     Kind kind;
-    int left, top, width, height;
-    const char16_t *text;
+    QRect twips;
+    QString text;
 };
-
-constexpr QSize MainDesign(10200, 7560), AboutDesign(5730, 3555);
 
 // After Copy 1 over two filters. The guidance and status lines reach down
 // to the client area's bottom edge: their text is cut there.
 const Control MainControls[] = {
-    {"txtIn", Kind::TextBox, 120, 240, 9975, 2775, u""},
-    {"cmdPaste", Kind::Button, 120, 6600, 975, 375, u"Paste"},
-    {"cmdClear", Kind::Button, 120, 7080, 975, 375, u"Clear"},
-    {"cmdGenerate", Kind::Button, 1200, 6600, 975, 375, u"Generate"},
-    {"cmdCopy(0)", Kind::Button, 120, 6120, 975, 375, u"Copy 1"},
-    {"cmdCopy(1)", Kind::Button, 2160, 6120, 975, 375, u"Copy 2"},
-    {"cmdCopy(2)", Kind::Button, 4200, 6120, 975, 375, u"Copy 3"},
-    {"cmdCopy(3)", Kind::Button, 6240, 6120, 975, 375, u"Copy 4"},
-    {"cmdCopy(4)", Kind::Button, 8280, 6120, 975, 375, u"Copy 5"},
-    {"cmdAbout", Kind::Button, 9120, 6600, 975, 375, u"About"},
-    {"cmdExit", Kind::Button, 9120, 7080, 975, 375, u"E&xit"},
-    {"lblStatus", Kind::Label, 5280, 7080, 3735, 480, u"Located 1500 files"},
-    {"Label1", Kind::Label, 120, 0, 2655, 255, u"Paste Area"},
-    {"txtOut(0)", Kind::TextBox, 120, 3120, 1800, 2895, u""},
-    {"txtOut(1)", Kind::TextBox, 2160, 3120, 1800, 2895, u""},
-    {"txtOut(2)", Kind::TextBox, 4200, 3120, 1800, 2895, u""},
-    {"txtOut(3)", Kind::TextBox, 6240, 3120, 1800, 2895, u""},
-    {"txtOut(4)", Kind::TextBox, 8280, 3120, 1800, 2895, u""},
-    {"lblFeedback", Kind::Label, 1200, 7080, 3735, 480,
-     u"Now Paste into a Watch Filter and then select 'Copy 2'"},
+    {"txtIn", Kind::TextBox, mainTwips("txtIn"), {}},
+    {"cmdPaste", Kind::Button, mainTwips("cmdPaste"), u"Paste"_s},
+    {"cmdClear", Kind::Button, mainTwips("cmdClear"), u"Clear"_s},
+    {"cmdGenerate", Kind::Button, mainTwips("cmdGenerate"), u"Generate"_s},
+    {"cmdCopy(0)", Kind::Button, mainTwips("cmdCopy", 0), u"Copy 1"_s},
+    {"cmdCopy(1)", Kind::Button, mainTwips("cmdCopy", 1), u"Copy 2"_s},
+    {"cmdCopy(2)", Kind::Button, mainTwips("cmdCopy", 2), u"Copy 3"_s},
+    {"cmdCopy(3)", Kind::Button, mainTwips("cmdCopy", 3), u"Copy 4"_s},
+    {"cmdCopy(4)", Kind::Button, mainTwips("cmdCopy", 4), u"Copy 5"_s},
+    {"cmdAbout", Kind::Button, mainTwips("cmdAbout"), u"About"_s},
+    {"cmdExit", Kind::Button, mainTwips("cmdExit"), u"E&xit"_s},
+    {"lblStatus", Kind::Label, mainTwips("lblStatus"), ProgramText::Located(1500)},
+    {"Label1", Kind::Label, mainTwips("Label1"), u"Paste Area"_s},
+    {"txtOut(0)", Kind::TextBox, mainTwips("txtOut", 0), {}},
+    {"txtOut(1)", Kind::TextBox, mainTwips("txtOut", 1), {}},
+    {"txtOut(2)", Kind::TextBox, mainTwips("txtOut", 2), {}},
+    {"txtOut(3)", Kind::TextBox, mainTwips("txtOut", 3), {}},
+    {"txtOut(4)", Kind::TextBox, mainTwips("txtOut", 4), {}},
+    {"lblFeedback", Kind::Label, mainTwips("lblFeedback"), ProgramText::AfterCopyThen(2)},
 };
 
-const QString Disclaimer = u"One day I'll write some help. I sometimes bother to read mail at "_s
-    + QStringLiteral(ZORVANE_CONTACT_ADDRESS) + u" but don't hold your breath."_s;
-
 const Control AboutControls[] = {
-    {"picIcon", Kind::Picture, 240, 240, 540, 540, u""},
-    {"cmdOK", Kind::Button, 4245, 2625, 1260, 345, u"OK"},
-    {"cmdSysInfo", Kind::Button, 4260, 3075, 1245, 345, u"&System Info..."},
-    {"lblDescription", Kind::Label, 1050, 1125, 3885, 1170,
-     u"Uses the Clipboard to generate a Watch filter from a Wanted list"},
-    {"lblTitle", Kind::Label, 1050, 240, 3885, 480, u"Zorvane"},
-    {"lblVersion", Kind::Label, 1050, 780, 3885, 225, u"Version 1.0.3"},
-    {"lblDisclaimer", Kind::Label, 255, 2625, 3870, 825, nullptr}, // Disclaimer
+    {"picIcon", Kind::Picture, aboutTwips("picIcon"), {}},
+    {"cmdOK", Kind::Button, aboutTwips("cmdOK"), u"OK"_s},
+    {"cmdSysInfo", Kind::Button, aboutTwips("cmdSysInfo"), u"&System Info..."_s},
+    {"lblDescription", Kind::Label, aboutTwips("lblDescription"), ProgramText::Description},
+    {"lblTitle", Kind::Label, aboutTwips("lblTitle"), u"Zorvane"_s},
+    {"lblVersion", Kind::Label, aboutTwips("lblVersion"), ProgramText::Version},
+    {"lblDisclaimer", Kind::Label, aboutTwips("lblDisclaimer"), ProgramText::Disclaimer},
 };
 
 template <size_t N> const Control &named(const Control (&Table)[N], const char *Name)
@@ -129,7 +128,7 @@ template <size_t N> const Control &named(const Control (&Table)[N], const char *
 
 QString textOf(const Control &C)
 {
-    return C.text ? QString::fromUtf16(C.text) : Disclaimer;
+    return C.text;
 }
 
 // Labels whose text the table makes black; the others take the palette's.
@@ -148,7 +147,7 @@ QRect place(int Left, int Top, int Width, int Height, double Scale)
 
 QRect place(const Control &C, double Scale)
 {
-    return place(C.left, C.top, C.width, C.height, Scale);
+    return place(C.twips.x(), C.twips.y(), C.twips.width(), C.twips.height(), Scale);
 }
 
 int difference(QRgb A, QRgb B)

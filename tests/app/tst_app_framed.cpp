@@ -81,6 +81,7 @@ void TestAppFramed::start_frameCentredOnScreen()
     QTRY_VERIFY2_WITH_TIMEOUT(
         centred(), qPrintable(u"frame off centre by %1, %2"_s.arg(offCentre().x()).arg(offCentre().y())),
         5000);
+    // A wait that proves an absence: the frame does not move again.
     QTest::qWait(300);
     QVERIFY2(centred(), "the frame moved off centre");
 

@@ -48,7 +48,8 @@ inline QImage grabPainted(const QWidget &Window, QRgb Background)
     QImage shot;
     if (!QTest::qWaitFor([&] { return (shot = grab(Window.winId())).pixel(2, 2) == Background; }, 10000))
         return {};
-    // Painted through once two grabs a frame apart agree.
+    // Painted through once two grabs a frame apart agree: a wait that proves
+    // an absence, of further painting.
     QImage previous;
     if (!QTest::qWaitFor(
             [&] {

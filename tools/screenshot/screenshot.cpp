@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -32,6 +33,35 @@ void serve(int Ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
+}
+
+bool oneColour(const QImage &Image)
+{
+    const QRgb first = Image.pixel(0, 0);
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (Image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+// The window's picture once it is painted: no longer one colour all over,
+// as a mapped window is until its first paint, and the same in two grabs a
+// frame apart. A null pixmap when it does not settle within 10 s.
+QPixmap grabPainted(xcb_window_t Window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage previous;
+    while (timer.elapsed() < 10000) {
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(Window);
+        const QImage image = shot.toImage();
+        if (!image.isNull() && image == previous && !oneColour(image))
+            return shot;
+        previous = image;
+        serve(20);
+    }
+    return {};
 }
 
 bool pressKeys(const QStringList &Keys)
@@ -87,8 +117,7 @@ bool shootAbout(XProbe &X, xcb_window_t Main, int Tabs, const QString &Output)
         err << "the About window did not appear\n";
         return false;
     }
-    QThread::msleep(700);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(about);
+    const QPixmap shot = grabPainted(about);
     if (shot.isNull() || !shot.save(Output, "PNG")) {
         err << "cannot write " << Output << '\n';
         return false;
@@ -139,9 +168,7 @@ int main(int argc, char *argv[])
         err << "the window did not appear\n";
         rc = 1;
     } else {
-        // Mapped is not yet painted: give the first paint time to land.
-        QThread::msleep(700);
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(window);
+        const QPixmap shot = grabPainted(window);
         if (shot.isNull() || !shot.save(args.at(2), "PNG")) {
             err << "cannot write " << args.at(2) << '\n';
             rc = 1;

@@ -28,10 +28,12 @@ public:
     // Drops the pending text: the caller is about to write the label itself.
     void discard() { pending = false; }
     bool hasPending() const { return pending; }
+    // What the passing of a frame does. The frame timer calls it; a test
+    // calls it to pass a frame at once instead of waiting for one.
+    void framePassed();
 
 private:
     void write();
-    void framePassed();
 
     QLabel &label;
     QString text;

@@ -4,6 +4,7 @@
 // texts Form_Load writes at every opening, the keys that close it, System
 // Info leaving it open, and About pressed from inside Generate's pump.
 #include "program_texts.h"
+#include "control_places.h"
 #include "ui/about/about_window.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using ControlPlaces::aboutTwips;
 using namespace ProgramText;
 
 namespace {
@@ -171,17 +173,17 @@ void TestAboutWindow::controls_data()
     QTest::addColumn<QRect>("twips");
 
     const QString button = u"QPushButton"_s, label = u"QLabel"_s;
-    QTest::newRow("picIcon") << u"picIcon"_s << label << QString() << QRect(240, 240, 540, 540);
-    QTest::newRow("cmdOK") << u"cmdOK"_s << button << u"OK"_s << QRect(4245, 2625, 1260, 345);
+    QTest::newRow("picIcon") << u"picIcon"_s << label << QString() << aboutTwips("picIcon");
+    QTest::newRow("cmdOK") << u"cmdOK"_s << button << u"OK"_s << aboutTwips("cmdOK");
     QTest::newRow("cmdSysInfo") << u"cmdSysInfo"_s << button << u"&System Info..."_s
-                                << QRect(4260, 3075, 1245, 345);
+                                << aboutTwips("cmdSysInfo");
     QTest::newRow("lblDescription") << u"lblDescription"_s << label << Description
-                                    << QRect(1050, 1125, 3885, 1170);
-    QTest::newRow("lblTitle") << u"lblTitle"_s << label << u"Zorvane"_s << QRect(1050, 240, 3885, 480);
-    QTest::newRow("lblVersion") << u"lblVersion"_s << label << u"Version 1.0.3"_s
-                                << QRect(1050, 780, 3885, 225);
+                                    << aboutTwips("lblDescription");
+    QTest::newRow("lblTitle") << u"lblTitle"_s << label << u"Zorvane"_s << aboutTwips("lblTitle");
+    QTest::newRow("lblVersion") << u"lblVersion"_s << label << ProgramText::Version
+                                << aboutTwips("lblVersion");
     QTest::newRow("lblDisclaimer") << u"lblDisclaimer"_s << label << Disclaimer
-                                   << QRect(255, 2625, 3870, 825);
+                                   << aboutTwips("lblDisclaimer");
 }
 
 void TestAboutWindow::controls()
@@ -539,6 +541,8 @@ void TestAboutWindow::keys_enterOnSystemInfoAndAltSPressSystemInfo()
             QTest::keyClick(About.cmdSysInfo, Qt::Key_Return);
         }
         QTRY_COMPARE(services->messages.size(), 1); // an access key clicks after a short animation
+        // A wait that proves an absence: nothing closes the window once the
+        // animation is over.
         QTest::qWait(150);
         QVERIFY(About.isVisible());
         About.cmdOK->click();
@@ -599,8 +603,9 @@ void TestAboutWindow::about_insideGeneratesPumpHoldsTheScanUntilClosed()
             return;
         opened = true;
         withAboutOpen([&](frmAbout &About) {
-            QCOMPARE(About.lblVersion->text(), u"Version 1.0.3"_s);
-            // The scan waits: nothing pumps it on while the window is up.
+            QCOMPARE(About.lblVersion->text(), ProgramText::Version);
+            // The scan waits: nothing pumps it on while the window is up. A
+            // wait that proves an absence.
             QTest::qWait(50);
             pumpsWhileOpen = services->pumps;
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -610,8 +615,8 @@ void TestAboutWindow::about_insideGeneratesPumpHoldsTheScanUntilClosed()
     QVERIFY(opened);
     QCOMPARE(pumpsWhileOpen, 10);
     QCOMPARE(services->pumps, 40);
-    QCOMPARE(window->lblStatus->text(), u"Located 40 files"_s);
-    QCOMPARE(window->lblFeedback->text(), u"Now select 'Copy 1'"_s);
+    QCOMPARE(window->lblStatus->text(), ProgramText::Located(40));
+    QCOMPARE(window->lblFeedback->text(), ProgramText::AfterGenerate);
     QVERIFY(window->txtOut[0]->toPlainText().startsWith(u"Subject: pic0.jpg | pic1.jpg"_s));
 }
 

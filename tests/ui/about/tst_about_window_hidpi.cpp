@@ -5,6 +5,7 @@
 // the wrapped texts inside their boxes at the doubled font, and the icon
 // drawn from its 64-pixel image rather than the 32-pixel one blown up.
 #include "ui/about/about_window.h"
+#include "control_places.h"
 #include "device_picture.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using ControlPlaces::aboutTwips;
 using namespace DevicePicture;
 
 namespace {
@@ -98,13 +100,13 @@ void TestAboutWindowHiDpi::controls_drawnAtTheTablePlacesDoubled_data()
     QTest::addColumn<QRect>("twips");
     QTest::addColumn<bool>("fills"); // draws its whole box (not a label)
 
-    QTest::newRow("picIcon") << u"picIcon"_s << QRect(240, 240, 540, 540) << true;
-    QTest::newRow("cmdOK") << u"cmdOK"_s << QRect(4245, 2625, 1260, 345) << true;
-    QTest::newRow("cmdSysInfo") << u"cmdSysInfo"_s << QRect(4260, 3075, 1245, 345) << true;
-    QTest::newRow("lblDescription") << u"lblDescription"_s << QRect(1050, 1125, 3885, 1170) << false;
-    QTest::newRow("lblTitle") << u"lblTitle"_s << QRect(1050, 240, 3885, 480) << false;
-    QTest::newRow("lblVersion") << u"lblVersion"_s << QRect(1050, 780, 3885, 225) << false;
-    QTest::newRow("lblDisclaimer") << u"lblDisclaimer"_s << QRect(255, 2625, 3870, 825) << false;
+    QTest::newRow("picIcon") << u"picIcon"_s << aboutTwips("picIcon") << true;
+    QTest::newRow("cmdOK") << u"cmdOK"_s << aboutTwips("cmdOK") << true;
+    QTest::newRow("cmdSysInfo") << u"cmdSysInfo"_s << aboutTwips("cmdSysInfo") << true;
+    QTest::newRow("lblDescription") << u"lblDescription"_s << aboutTwips("lblDescription") << false;
+    QTest::newRow("lblTitle") << u"lblTitle"_s << aboutTwips("lblTitle") << false;
+    QTest::newRow("lblVersion") << u"lblVersion"_s << aboutTwips("lblVersion") << false;
+    QTest::newRow("lblDisclaimer") << u"lblDisclaimer"_s << aboutTwips("lblDisclaimer") << false;
 }
 
 void TestAboutWindowHiDpi::controls_drawnAtTheTablePlacesDoubled()

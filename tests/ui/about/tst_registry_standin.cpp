@@ -92,6 +92,7 @@ void TestRegistryStandIn::sysInfo_startsTheFirstProgramOnPath()
 
     if (started.isEmpty()) {
         QCOMPARE(services.messages, QStringList{SysInfoUnavailable});
+        // A wait that proves an absence: no program starts late.
         QTest::qWait(200);
         QVERIFY(QDir(folder.path()).entryList({u"*.started"_s}).isEmpty());
         return;

@@ -5,6 +5,7 @@
 // readable; and a change while the windows are up takes effect at once.
 #include "ui/about/about_window.h"
 #include "contrast.h"
+#include "control_places.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
 #include "program_texts.h"
@@ -29,31 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Place
-{
-    const char *name;
-    int index;
-    QRect twips;
-};
-
-const Place MainPlaces[]{
-    {"txtIn", -1, {120, 240, 9975, 2775}},        {"cmdPaste", -1, {120, 6600, 975, 375}},
-    {"cmdClear", -1, {120, 7080, 975, 375}},      {"cmdGenerate", -1, {1200, 6600, 975, 375}},
-    {"cmdCopy", 0, {120, 6120, 975, 375}},        {"cmdCopy", 1, {2160, 6120, 975, 375}},
-    {"cmdCopy", 2, {4200, 6120, 975, 375}},       {"cmdCopy", 3, {6240, 6120, 975, 375}},
-    {"cmdCopy", 4, {8280, 6120, 975, 375}},       {"cmdAbout", -1, {9120, 6600, 975, 375}},
-    {"cmdExit", -1, {9120, 7080, 975, 375}},      {"lblStatus", -1, {5280, 7080, 3735, 480}},
-    {"Label1", -1, {120, 0, 2655, 255}},          {"txtOut", 0, {120, 3120, 1800, 2895}},
-    {"txtOut", 1, {2160, 3120, 1800, 2895}},      {"txtOut", 2, {4200, 3120, 1800, 2895}},
-    {"txtOut", 3, {6240, 3120, 1800, 2895}},      {"txtOut", 4, {8280, 3120, 1800, 2895}},
-    {"lblFeedback", -1, {1200, 7080, 3735, 480}},
-};
-const Place AboutPlaces[]{
-    {"picIcon", -1, {240, 240, 540, 540}},         {"cmdOK", -1, {4245, 2625, 1260, 345}},
-    {"cmdSysInfo", -1, {4260, 3075, 1245, 345}},   {"lblDescription", -1, {1050, 1125, 3885, 1170}},
-    {"lblTitle", -1, {1050, 240, 3885, 480}},      {"lblVersion", -1, {1050, 780, 3885, 225}},
-    {"lblDisclaimer", -1, {255, 2625, 3870, 825}},
-};
+using ControlPlaces::AboutPlaces;
+using ControlPlaces::MainPlaces;
+using ControlPlaces::Place;
 
 // Every text each control ever shows, as the user reads it.
 const QHash<QString, QStringList> &fixedTexts()
@@ -66,17 +45,15 @@ const QHash<QString, QStringList> &fixedTexts()
         {u"cmdExit"_s, {u"Exit"_s}},
         {u"Label1"_s, {u"Paste Area"_s}},
         {u"lblFeedback"_s,
-         {u"Start with 'Paste'"_s, ProgramText::AfterPaste, ProgramText::AfterGenerate,
-          ProgramText::AfterClear, ProgramText::AfterCopy,
-          u"Now Paste into a Watch Filter and then select 'Copy 2'"_s,
-          u"Now Paste into a Watch Filter and then select 'Copy 3'"_s,
-          u"Now Paste into a Watch Filter and then select 'Copy 4'"_s,
-          u"Now Paste into a Watch Filter and then select 'Copy 5'"_s}},
-        {u"lblStatus"_s, {u"Status:"_s, ProgramText::Truncated, u"Located 2147483647 files"_s}},
+         {ProgramText::AtStart, ProgramText::AfterPaste, ProgramText::AfterGenerate, ProgramText::AfterClear,
+          ProgramText::AfterCopy, ProgramText::AfterCopyThen(2), ProgramText::AfterCopyThen(3),
+          ProgramText::AfterCopyThen(4), ProgramText::AfterCopyThen(5)}},
+        {u"lblStatus"_s,
+         {ProgramText::StatusAtStart, ProgramText::Truncated, ProgramText::Located(2147483647)}},
         {u"cmdOK"_s, {u"OK"_s}},
         {u"cmdSysInfo"_s, {u"System Info..."_s}},
         {u"lblTitle"_s, {u"Zorvane"_s}},
-        {u"lblVersion"_s, {u"Version 1.0.3"_s}},
+        {u"lblVersion"_s, {ProgramText::Version}},
         {u"lblDescription"_s, {ProgramText::Description}},
         {u"lblDisclaimer"_s, {ProgramText::Disclaimer}},
     };
@@ -412,7 +389,8 @@ void TestDesktopSettings::liveChange_takesScaleAndColoursAtOnce()
     QApplication::setFont(QFont(u"Cantarell"_s, 11));
     QTRY_VERIFY(window->windowScale() > 1.0);
     QTRY_VERIFY(about->windowScale() > 1.0);
-    QCOMPARE(window->width(), scaled(QRect(0, 0, 10200, 7560), window->windowScale()).width());
+    QCOMPARE(window->width(),
+             scaled(QRect(QPoint(), ControlPlaces::MainDesign), window->windowScale()).width());
     QVERIFY(misplaced(*window, MainPlaces, std::size(MainPlaces), window->windowScale()).isEmpty());
     QVERIFY(misplaced(*about, AboutPlaces, std::size(AboutPlaces), about->windowScale()).isEmpty());
     QVERIFY(shortfalls(*window, MainPlaces, std::size(MainPlaces), window->windowScale()).isEmpty());

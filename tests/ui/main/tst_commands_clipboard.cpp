@@ -163,17 +163,16 @@ void CommandsClipboardTest::pasteGenerateCopy_roundTripThroughTheClipboard()
 
     window.cmdPaste->click();
     QCOMPARE(pasted.GetPastedText(), wanted.toLower());
-    QCOMPARE(window.lblStatus->text(), u"Large amounts of text on Clipboard - shown truncated"_s);
+    QCOMPARE(window.lblStatus->text(), ProgramText::Truncated);
     window.cmdGenerate->click();
-    QCOMPARE(window.lblStatus->text(), u"Located 138 files"_s);
+    QCOMPARE(window.lblStatus->text(), ProgramText::Located(138));
     QVERIFY(services.messages.isEmpty());
 
     for (int slot = 0; slot < Main::CopySlots; ++slot) {
         window.cmdCopy[slot]->click();
         QCOMPARE(readClipboard(), filters[slot]);
         QCOMPARE(window.lblFeedback->text(),
-                 slot < 4 ? u"Now Paste into a Watch Filter and then select 'Copy %1'"_s.arg(slot + 2)
-                          : u"Now Paste into a Watch Filter"_s);
+                 slot < 4 ? ProgramText::AfterCopyThen(slot + 2) : ProgramText::AfterCopy);
     }
 }
 
@@ -329,12 +328,12 @@ void CommandsClipboardTest::generate_answersClicksDuringTheScan()
 
     window.cmdGenerate->click();
 
-    QCOMPARE(
-        seen,
-        (QStringList{u"Located:n0.jpg / Next - select 'Paste'"_s, u"Located 0 files / Now select 'Copy 1'"_s,
-                     u"Located:n2.jpg / Now Paste into a Watch Filter"_s}));
-    QCOMPARE(window.lblStatus->text(), u"Located 3000 files"_s);
-    QCOMPARE(window.lblFeedback->text(), u"Now select 'Copy 1'"_s);
+    QCOMPARE(seen,
+             (QStringList{ProgramText::LocatedName(u"n0.jpg"_s) + u" / "_s + ProgramText::AfterClear,
+                          ProgramText::Located(0) + u" / "_s + ProgramText::AfterGenerate,
+                          ProgramText::LocatedName(u"n2.jpg"_s) + u" / "_s + ProgramText::AfterCopy}));
+    QCOMPARE(window.lblStatus->text(), ProgramText::Located(3000));
+    QCOMPARE(window.lblFeedback->text(), ProgramText::AfterGenerate);
     QVERIFY(window.txtOut[0]->toPlainText().startsWith(u"Subject: n0.jpg | n1.jpg | "_s));
     QVERIFY(window.txtOut[1]->toPlainText().endsWith(u" | n2999.jpg"_s));
     QCOMPARE(pasted.GetPastedText(), QString());

@@ -2,16 +2,15 @@
 // laid out in its label as the label draws it, at the default font under a
 // real X server at 96 dpi, fits inside the label: the user reads it whole.
 #include "fake_desktop_services.h"
+#include "program_texts.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
-#include "ui/main/status_throttle.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QThread>
 
 #include <limits>
 
@@ -73,11 +72,12 @@ QList<Written> TestLabelTexts::textsTheCommandsWrite()
     services.clipboard = names.join(u"\r\n"_s) + u"\r\n"_s;
     window.cmdPaste->click();
     texts.append({feedback, feedback->text()});
-    // A frame between two names, passing as the program's pump lets it: the
-    // status line shows each of them.
+    // At each name's pump the test waits for the next frame, as long as it
+    // takes and no longer: the status line then shows that name.
+    qsizetype located = 0;
     services.onPump = [&] {
-        QThread::msleep(StatusThrottle::FrameMs + 1);
-        QCoreApplication::processEvents();
+        const QString name = ProgramText::LocatedName(names.at(located++));
+        QVERIFY2(QTest::qWaitFor([&] { return status->text() == name; }), qPrintable(name));
         texts.append({status, status->text()});
     };
     window.cmdGenerate->click();
@@ -99,7 +99,7 @@ QList<Written> TestLabelTexts::textsTheCommandsWrite()
     }
 
     // The largest count Generate can report, ten digits.
-    texts.append({status, u"Located "_s + QString::number(std::numeric_limits<qint32>::max()) + u" files"_s});
+    texts.append({status, ProgramText::Located(std::numeric_limits<qint32>::max())});
     return texts;
 }
 
@@ -110,11 +110,12 @@ void TestLabelTexts::everyText_fitsItsLabel()
     for (const Written &w : texts)
         seen.append(w.text);
     for (const QString &expected :
-         {u"Start with 'Paste'"_s, u"Status:"_s, u"Next - select 'Generate'"_s, u"Now select 'Copy 1'"_s,
-          u"Next - select 'Paste'"_s, u"Located:dsc_0001.jpg"_s, u"Located:pxl_20231224_093512345.jpg"_s,
-          u"Located 3 files"_s, u"Large amounts of text on Clipboard - shown truncated"_s,
-          u"Now Paste into a Watch Filter and then select 'Copy 2'"_s,
-          u"Now Paste into a Watch Filter and then select 'Copy 5'"_s, u"Now Paste into a Watch Filter"_s})
+         {ProgramText::AtStart, ProgramText::StatusAtStart, ProgramText::AfterPaste,
+          ProgramText::AfterGenerate, ProgramText::AfterClear, ProgramText::LocatedName(u"dsc_0001.jpg"_s),
+          ProgramText::LocatedName(u"img_20231224_093512.jpg"_s),
+          ProgramText::LocatedName(u"pxl_20231224_093512345.jpg"_s), ProgramText::Located(3),
+          ProgramText::Truncated, ProgramText::AfterCopyThen(2), ProgramText::AfterCopyThen(5),
+          ProgramText::AfterCopy})
         QVERIFY2(seen.contains(expected), qPrintable(u"never written: "_s + expected));
 
     QStringList misfits;

@@ -565,7 +565,7 @@ void MainCommandsTest::statusThrottle_writesAtMostOncePerFrame()
     QVERIFY(!status.hasPending());
 
     // Once a frame has passed with nothing pending, the next text goes straight through.
-    QTest::qWait(StatusThrottle::FrameMs * 3);
+    status.framePassed();
     status.set(u"Located:", u"e.jpg");
     QCOMPARE(label.text(), u"Located:e.jpg"_s);
 }

@@ -1,6 +1,7 @@
 // The window Main as built from its control table: controls, window
 // properties, tab order and keyboard roles. Commands run against a fake.
 #include "fake_desktop_services.h"
+#include "control_places.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using ControlPlaces::mainTwips;
 
 namespace {
 
@@ -181,36 +183,35 @@ void TestMainWindow::controls_data()
 
     const QString box = u"QPlainTextEdit"_s, button = u"QPushButton"_s, label = u"QLabel"_s;
     const QString copyTip = u"Copies a filter to the Clipboard"_s;
-    QTest::newRow("txtIn") << u"txtIn"_s << -1 << box << QString() << QRect(120, 240, 9975, 2775)
+    QTest::newRow("txtIn") << u"txtIn"_s << -1 << box << QString() << mainTwips("txtIn")
                            << u"The 'Paste area'"_s << u"The 'Paste area'"_s;
-    QTest::newRow("cmdPaste") << u"cmdPaste"_s << -1 << button << u"Paste"_s << QRect(120, 6600, 975, 375)
+    QTest::newRow("cmdPaste") << u"cmdPaste"_s << -1 << button << u"Paste"_s << mainTwips("cmdPaste")
                               << u"Copies the contents of the Clipboard into the 'Paste area'"_s
                               << u"Paste"_s;
-    QTest::newRow("cmdClear") << u"cmdClear"_s << -1 << button << u"Clear"_s << QRect(120, 7080, 975, 375)
+    QTest::newRow("cmdClear") << u"cmdClear"_s << -1 << button << u"Clear"_s << mainTwips("cmdClear")
                               << u"Clears the 'Paste area'"_s << u"Clear"_s;
     QTest::newRow("cmdGenerate")
-        << u"cmdGenerate"_s << -1 << button << u"Generate"_s << QRect(1200, 6600, 975, 375)
+        << u"cmdGenerate"_s << -1 << button << u"Generate"_s << mainTwips("cmdGenerate")
         << u"Analyses the 'Paste area' and copies the generated filter(s) to the 'Copy areas'"_s
         << u"Generate"_s;
     for (int i = 0; i < 5; ++i) {
         const QString caption = u"Copy "_s + QString::number(i + 1);
-        QTest::addRow("cmdCopy(%d)", i) << u"cmdCopy"_s << i << button << caption
-                                        << QRect(120 + 2040 * i, 6120, 975, 375) << copyTip << caption;
+        QTest::addRow("cmdCopy(%d)", i)
+            << u"cmdCopy"_s << i << button << caption << mainTwips("cmdCopy", i) << copyTip << caption;
     }
-    QTest::newRow("cmdAbout") << u"cmdAbout"_s << -1 << button << u"About"_s << QRect(9120, 6600, 975, 375)
+    QTest::newRow("cmdAbout") << u"cmdAbout"_s << -1 << button << u"About"_s << mainTwips("cmdAbout")
                               << u"Shows a basic About window"_s << u"About"_s;
-    QTest::newRow("cmdExit") << u"cmdExit"_s << -1 << button << u"E&xit"_s << QRect(9120, 7080, 975, 375)
+    QTest::newRow("cmdExit") << u"cmdExit"_s << -1 << button << u"E&xit"_s << mainTwips("cmdExit")
                              << u"Ends the application"_s << u"Exit"_s;
-    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << label << u"Status:"_s
-                               << QRect(5280, 7080, 3735, 480) << u"Status information"_s << u"Status:"_s;
-    QTest::newRow("Label1") << u"Label1"_s << -1 << label << u"Paste Area"_s << QRect(120, 0, 2655, 255)
+    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << label << u"Status:"_s << mainTwips("lblStatus")
+                               << u"Status information"_s << u"Status:"_s;
+    QTest::newRow("Label1") << u"Label1"_s << -1 << label << u"Paste Area"_s << mainTwips("Label1")
                             << QString() << u"Paste Area"_s;
     for (int i = 0; i < 5; ++i)
-        QTest::addRow("txtOut(%d)", i)
-            << u"txtOut"_s << i << box << QString() << QRect(120 + 2040 * i, 3120, 1800, 2895)
-            << u"The 'Copy area'"_s << u"The 'Copy area'"_s;
+        QTest::addRow("txtOut(%d)", i) << u"txtOut"_s << i << box << QString() << mainTwips("txtOut", i)
+                                       << u"The 'Copy area'"_s << u"The 'Copy area'"_s;
     QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << label << u"Start with 'Paste'"_s
-                                 << QRect(1200, 7080, 3735, 480) << u"Feedback information"_s
+                                 << mainTwips("lblFeedback") << u"Feedback information"_s
                                  << u"Start with 'Paste'"_s;
 }
 
@@ -460,6 +461,8 @@ void TestMainWindow::keys_pressTheRightButton()
     QWidget *expected = member(pressedName, pressedIndex);
     const auto pressed = buttons.indexOf(expected);
     QTRY_COMPARE(spies.at(size_t(pressed))->count(), 1); // Alt+X clicks after a short animation
+    // A wait that proves an absence: no second click and no other button
+    // once the animation is over.
     QTest::qWait(150);
     for (size_t i = 0; i < spies.size(); ++i)
         QCOMPARE(spies[i]->count(), qsizetype(i == size_t(pressed)));

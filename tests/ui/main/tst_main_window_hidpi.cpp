@@ -4,6 +4,8 @@
 // doubled edges and no further, captions fit their boxes at the doubled
 // font, and the window icon comes from the larger images, not blown up.
 #include "fake_desktop_services.h"
+#include "program_texts.h"
+#include "control_places.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 #include "device_picture.h"
@@ -22,6 +24,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using ControlPlaces::mainTwips;
 using namespace DevicePicture;
 
 namespace {
@@ -127,19 +130,19 @@ void TestMainWindowHiDpi::controls_drawnAtTheTablePlacesDoubled_data()
     QTest::addColumn<QRect>("twips");
     QTest::addColumn<bool>("fills"); // draws its whole box (not a label)
 
-    QTest::newRow("txtIn") << u"txtIn"_s << -1 << QRect(120, 240, 9975, 2775) << true;
-    QTest::newRow("cmdPaste") << u"cmdPaste"_s << -1 << QRect(120, 6600, 975, 375) << true;
-    QTest::newRow("cmdClear") << u"cmdClear"_s << -1 << QRect(120, 7080, 975, 375) << true;
-    QTest::newRow("cmdGenerate") << u"cmdGenerate"_s << -1 << QRect(1200, 6600, 975, 375) << true;
+    QTest::newRow("txtIn") << u"txtIn"_s << -1 << mainTwips("txtIn") << true;
+    QTest::newRow("cmdPaste") << u"cmdPaste"_s << -1 << mainTwips("cmdPaste") << true;
+    QTest::newRow("cmdClear") << u"cmdClear"_s << -1 << mainTwips("cmdClear") << true;
+    QTest::newRow("cmdGenerate") << u"cmdGenerate"_s << -1 << mainTwips("cmdGenerate") << true;
     for (int i = 0; i < 5; ++i)
-        QTest::addRow("cmdCopy(%d)", i) << u"cmdCopy"_s << i << QRect(120 + 2040 * i, 6120, 975, 375) << true;
-    QTest::newRow("cmdAbout") << u"cmdAbout"_s << -1 << QRect(9120, 6600, 975, 375) << true;
-    QTest::newRow("cmdExit") << u"cmdExit"_s << -1 << QRect(9120, 7080, 975, 375) << true;
-    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << QRect(5280, 7080, 3735, 480) << false;
-    QTest::newRow("Label1") << u"Label1"_s << -1 << QRect(120, 0, 2655, 255) << false;
+        QTest::addRow("cmdCopy(%d)", i) << u"cmdCopy"_s << i << mainTwips("cmdCopy", i) << true;
+    QTest::newRow("cmdAbout") << u"cmdAbout"_s << -1 << mainTwips("cmdAbout") << true;
+    QTest::newRow("cmdExit") << u"cmdExit"_s << -1 << mainTwips("cmdExit") << true;
+    QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << mainTwips("lblStatus") << false;
+    QTest::newRow("Label1") << u"Label1"_s << -1 << mainTwips("Label1") << false;
     for (int i = 0; i < 5; ++i)
-        QTest::addRow("txtOut(%d)", i) << u"txtOut"_s << i << QRect(120 + 2040 * i, 3120, 1800, 2895) << true;
-    QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << QRect(1200, 7080, 3735, 480) << false;
+        QTest::addRow("txtOut(%d)", i) << u"txtOut"_s << i << mainTwips("txtOut", i) << true;
+    QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << mainTwips("lblFeedback") << false;
 }
 
 // In the picture: a box or a button reaches every one of its doubled edges,
@@ -191,9 +194,10 @@ void TestMainWindowHiDpi::captions_fitTheirBoxesAtTheDoubledFont_data()
     QTest::newRow("lblStatus") << u"lblStatus"_s << -1 << QString();
     QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << QString();
     // The longest texts the commands write there, one line each.
-    QTest::newRow("lblStatus, a long located count") << u"lblStatus"_s << -1 << u"Located 2147483647 files"_s;
+    QTest::newRow("lblStatus, a long located count")
+        << u"lblStatus"_s << -1 << ProgramText::Located(2147483647);
     QTest::newRow("lblFeedback, the longest guidance")
-        << u"lblFeedback"_s << -1 << u"Now Paste into a Watch Filter and then select 'Copy 5'"_s;
+        << u"lblFeedback"_s << -1 << ProgramText::AfterCopyThen(5);
 }
 
 // The caption's pixels lie inside its box with room to spare where a cut would show

@@ -1,6 +1,7 @@
 // What the monkey checks: between rounds, what any handler may leave; at
 // the end, a clean pass against the plain model, then Esc.
 #include "monkey.h"
+#include "program_texts.h"
 
 #include "clipboard_feeder.h"
 #include "counting_services.h"
@@ -43,17 +44,17 @@ QString knownText()
 void Monkey::checkAtRest()
 {
     static const QRegularExpression located(u"^Located [0-9]+ files$"_s);
-    static const QRegularExpression copied(
-        u"^Now Paste into a Watch Filter( and then select 'Copy [2-5]')?$"_s);
-    static const QStringList guidance{u"Start with 'Paste'"_s, u"Next - select 'Generate'"_s,
-                                      u"Now select 'Copy 1'"_s, u"Next - select 'Paste'"_s};
+    static const QStringList guidance{
+        ProgramText::AtStart,          ProgramText::AfterPaste,       ProgramText::AfterGenerate,
+        ProgramText::AfterClear,       ProgramText::AfterCopy,        ProgramText::AfterCopyThen(2),
+        ProgramText::AfterCopyThen(3), ProgramText::AfterCopyThen(4), ProgramText::AfterCopyThen(5)};
     const QString feedback = window.lblFeedback->text();
-    if (!guidance.contains(feedback) && !copied.match(feedback).hasMatch())
+    if (!guidance.contains(feedback))
         fail(u"guidance line reads \"%1\""_s.arg(feedback));
     if (window.lblFeedback->palette().color(QPalette::WindowText) != QColor(0, 0, 255))
         fail(u"guidance line is not blue"_s);
     const QString status = window.lblStatus->text();
-    if (status != u"Status:"_s && !status.isEmpty() && status != ProgramText::Truncated
+    if (status != ProgramText::StatusAtStart && !status.isEmpty() && status != ProgramText::Truncated
         && !located.match(status).hasMatch())
         fail(u"status line reads \"%1\" with no handler running"_s.arg(status.left(80)));
     for (QPlainTextEdit *box : window.txtOut) {
@@ -107,7 +108,7 @@ void Monkey::cleanPass()
         fail(u"after Paste the paste area is not the text's first 32000 characters"_s);
     if (window.lblStatus->text() != ProgramText::Truncated)
         fail(u"after Paste the status line reads \"%1\""_s.arg(window.lblStatus->text()));
-    if (window.lblFeedback->text() != u"Next - select 'Generate'"_s)
+    if (window.lblFeedback->text() != ProgramText::AfterPaste)
         fail(u"after Paste the guidance line reads \"%1\""_s.arg(window.lblFeedback->text()));
 
     click(window.cmdGenerate);
@@ -116,11 +117,11 @@ void Monkey::cleanPass()
             || TextBox::of(*window.txtOut[i]).text() != filters[i])
             fail(u"copy area %1 is not the model's filter"_s.arg(i + 1));
     }
-    if (window.lblStatus->text() != u"Located %1 files"_s.arg(count))
+    if (window.lblStatus->text() != ProgramText::Located(count))
         fail(u"status line reads \"%1\", the model says %2 files"_s.arg(window.lblStatus->text()).arg(count));
     if (window.txtIn->toPlainText() != lower.left(FilterModel::ViewLimit))
         fail(u"Generate changed the paste area"_s);
-    if (window.lblFeedback->text() != u"Now select 'Copy 1'"_s)
+    if (window.lblFeedback->text() != ProgramText::AfterGenerate)
         fail(u"guidance line reads \"%1\""_s.arg(window.lblFeedback->text()));
     checkAtRest();
 
