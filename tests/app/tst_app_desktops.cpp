@@ -919,7 +919,7 @@ void TestAppDesktops::texts_readAtAContrastOfAtLeast4_5()
 // On a light palette the guidance line is pure blue, the About window's
 // black labels black and its etched rule grey 128 over white; on a dark
 // one the guidance line is a blue, the black labels take the palette's text
-// colour and the rule its dark and light shades. The palette's own text
+// colour and the rule stays a groove. The palette's own text
 // colour everywhere else.
 void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
 {
@@ -958,17 +958,35 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     const bool design = s->about.width() == 382;
     const int from = qRound(105 * scale / 15) + (design ? 0 : 1);
     const int to = qRound(5654 * scale / 15) - (design ? 1 : 2);
-    const QRgb grey = dark ? colour(s->probe, u"dark") : qRgb(128, 128, 128);
-    const QRgb white = dark ? colour(s->probe, u"light") : qRgb(255, 255, 255);
+    // On a dark palette a groove: the upper row darker than the window by
+    // 1.5:1 (or black, the most there is), the lower lighter by 1.1:1 (or white).
+    const int middle = (from + to) / 2;
+    const auto darker
+        = [&](int Y) { return Contrast::luminance(s->about.pixel(middle, Y)) < Contrast::luminance(window); };
+    const auto lighter
+        = [&](int Y) { return Contrast::luminance(s->about.pixel(middle, Y)) > Contrast::luminance(window); };
     const int near = qRound(2445 * scale / 15);
     int greyRow = design ? 163 : -1;
     for (int y = near - 1; y <= near + 1 && greyRow < 0; ++y)
-        if (s->about.pixel((from + to) / 2, y) == grey && s->about.pixel((from + to) / 2, y + 1) == white)
+        if ((darker(y) || s->about.pixel(middle, y) == qRgb(0, 0, 0)) && lighter(y + 1))
             greyRow = y;
-    if (greyRow < 0) {
-        problems << u"Line1: no %1 row over %2 near row %3 at x %4"_s.arg(rgb(grey), rgb(white))
+    const QRgb grey = dark ? s->about.pixel(middle, std::max(greyRow, 0)) : qRgb(128, 128, 128);
+    const QRgb white = dark ? s->about.pixel(middle, std::max(greyRow, 0) + 1) : qRgb(255, 255, 255);
+    if (dark && greyRow >= 0) {
+        if (Contrast::ratio(grey, window) < 1.5 && grey != qRgb(0, 0, 0))
+            problems << u"Line1(1) %1 on %2: %3:1"_s.arg(rgb(grey), rgb(window))
+                            .arg(Contrast::ratio(grey, window), 0, 'f', 2);
+        if (Contrast::ratio(white, window) < 1.1 && white != qRgb(255, 255, 255))
+            problems << u"Line1(0) %1 on %2: %3:1"_s.arg(rgb(white), rgb(window))
+                            .arg(Contrast::ratio(white, window), 0, 'f', 2);
+        qInfo("%s: rule %s %.2f:1 and %s %.2f:1 on %s", qPrintable(setting), qPrintable(rgb(grey)),
+              Contrast::ratio(grey, window), qPrintable(rgb(white)), Contrast::ratio(white, window),
+              qPrintable(rgb(window)));
+    }
+    if (greyRow < 0 || (!dark && s->about.pixel(middle, greyRow) != grey)) {
+        problems << u"Line1: no groove (%1 row over %2) near row %3 at x %4"_s.arg(rgb(grey), rgb(white))
                         .arg(near)
-                        .arg((from + to) / 2);
+                        .arg(middle);
     } else {
         for (const auto &[row, want] :
              {std::pair(greyRow, grey), std::pair(greyRow + 1, white), std::pair(greyRow + 2, white)}) {

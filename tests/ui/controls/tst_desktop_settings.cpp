@@ -366,11 +366,16 @@ void TestDesktopSettings::palette_keepsEveryTextReadable()
             QCOMPARE(textColour(*l), palette.color(QPalette::WindowText));
         // Still a blue: more blue in it than red or green.
         QVERIFY(blue.blue() > blue.red() && blue.blue() > blue.green());
-        // A groove: the upper line no lighter than the window, the lower one lighter.
-        QCOMPARE(about->Line1[1]->colour(), palette.color(QPalette::Dark));
-        QCOMPARE(about->Line1[0]->colour(), palette.color(QPalette::Light));
-        QVERIFY(luminance(about->Line1[1]->colour()) <= luminance(background));
-        QVERIFY(luminance(about->Line1[0]->colour()) > luminance(background));
+        // A groove: the upper line darker than the window, the lower one
+        // lighter, each told from it, the palette's shades where they are.
+        const QColor shadow = about->Line1[1]->colour(), bright = about->Line1[0]->colour();
+        QVERIFY(luminance(shadow) < luminance(background) || shadow == QColor(Qt::black));
+        QVERIFY(contrast(shadow, background) >= 1.5 || shadow == QColor(Qt::black));
+        QVERIFY(luminance(bright) > luminance(background));
+        QVERIFY(contrast(bright, background) >= 1.1);
+        const QColor dark = palette.color(QPalette::Dark);
+        if (luminance(dark) < luminance(background) && contrast(dark, background) >= 1.5)
+            QCOMPARE(shadow, dark);
     }
     QVERIFY2(contrast(blue, background) >= 4.5, qPrintable(blue.name()));
     for (QLabel *l : black)
@@ -424,7 +429,7 @@ void TestDesktopSettings::liveChange_takesScaleAndColoursAtOnce()
     QTRY_COMPARE(about->palette().color(QPalette::Window), dark.color(QPalette::Window));
     QVERIFY(contrast(textColour(*window->lblFeedback), dark.color(QPalette::Window)) >= 4.5);
     QCOMPARE(textColour(*about->lblDisclaimer), dark.color(QPalette::WindowText));
-    QCOMPARE(about->Line1[1]->colour(), dark.color(QPalette::Dark));
+    QVERIFY(luminance(about->Line1[1]->colour()) < luminance(dark.color(QPalette::Window)));
 
     QApplication::setFont(startFont);
     QApplication::setPalette(startPalette);
