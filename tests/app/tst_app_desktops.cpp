@@ -222,11 +222,22 @@ Ink inkIn(const QImage &Image, const QRect &R, Backdrop Background, const QList<
     return ink;
 }
 
-// The box of what is drawn over the window's background around Expected,
-// leaving out what lies in the Others' boxes: a control's frame.
-QRect drawnAround(const QImage &Image, const QRect &Expected, QRgb Window, const QList<QRect> &Others)
+// The controls with the keyboard focus in the pictures: after Copy 1, and
+// in the About window as it opens. Their focus ring lies 2 and 3 pixels
+// around their box.
+bool focusedInShot(const Control &C)
 {
-    const QRect around = Expected.adjusted(-3, -3, 3, 3) & Image.rect();
+    return QByteArrayView(C.name) == "cmdCopy(0)" || QByteArrayView(C.name) == "cmdOK";
+}
+
+// The box of what is drawn over the window's background around Expected,
+// leaving out what lies in the Others' boxes: a control's frame. Around a
+// focused control, what lies off its box by 1 pixel only, clear of the ring.
+QRect drawnAround(const QImage &Image, const QRect &Expected, QRgb Window, const QList<QRect> &Others,
+                  bool Focused = false)
+{
+    const int off = Focused ? 1 : 3;
+    const QRect around = Expected.adjusted(-off, -off, off, off) & Image.rect();
     QRect box;
     for (int y = around.top(); y <= around.bottom(); ++y)
         for (int x = around.left(); x <= around.right(); ++x)
@@ -702,7 +713,7 @@ void TestAppDesktops::controls_standAtTheirPlacesTimesTheScale()
             continue; // a label has no frame: its text's place is checked with the text
         const QImage &shot = t.inAbout ? s->about : s->main;
         const QRect expected = place(*t.control, t.inAbout ? s->aboutScale : s->mainScale);
-        const QRect frame = drawnAround(shot, expected, window, others(*s, t));
+        const QRect frame = drawnAround(shot, expected, window, others(*s, t), focusedInShot(*t.control));
         if (!within(frame, expected, 1))
             problems << u"%1 drawn at %2, expected %3 (+-1)"_s.arg(QString::fromLatin1(t.control->name),
                                                                    describe(frame), describe(expected));
@@ -733,7 +744,7 @@ TestAppDesktops::Measured TestAppDesktops::measure(const Session &S, const Text 
     case Kind::Button: {
         // Inside the outline; a caption at the design font may already
         // reach the lighter line just inside it.
-        const QRect frame = drawnAround(shot, expected, window, others(S, T));
+        const QRect frame = drawnAround(shot, expected, window, others(S, T), focusedInShot(*T.control));
         if (frame.width() < 8 || frame.height() < 8) {
             m.problem = u"no button frame near %1"_s.arg(describe(expected));
             return m;

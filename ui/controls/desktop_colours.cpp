@@ -16,7 +16,8 @@ constexpr double BlueAim = 5.0;
 // decoration; these read as a groove on the palettes tried).
 constexpr double ShadowApart = 1.5;
 constexpr double LightApart = 1.1;
-// Non-text contrast (WCAG 2.2, 1.4.11), with room for the button face's gradient.
+// Non-text contrast (WCAG 2.2, 1.4.11) against the window, the ring's
+// only neighbour, with a little to spare.
 constexpr double FocusApart = 3.2;
 
 const QColor Black(0, 0, 0);
