@@ -1,5 +1,6 @@
 #include "ui/controls/text_fit.h"
 
+#include "ui/controls/control_table.h"
 #include "ui/controls/table_layout.h"
 #include "ui/controls/twips.h"
 
@@ -40,6 +41,8 @@ public:
             if (button->autoDefault() || button->isDefault())
                 frame += style->pixelMetric(QStyle::PM_ButtonDefaultIndicator, &option, button);
             margin = 2 * frame;
+        } else {
+            caption = KeptWhole(caption); // as the label lays it out
         }
         const QSize box = boxAt(TwipsScale(1.0));
         designRoom = box - need(QFontMetrics(DesignFont(), Text.control), box.width());

@@ -1,7 +1,8 @@
 // Both windows on the palettes desktops give, drawn on the offscreen
 // platform and read back from their pixels: the keyboard focus shows on
 // every control and moves with Tab, the About window's rule reads as a
-// groove, and the guidance line's blue reads as drawn.
+// groove, and the guidance line's blue reads as drawn. Then, at Noto Sans
+// 9, a wrapped guidance line keeps its quoted name whole.
 #include "ui/about/about_window.h"
 #include "contrast.h"
 #include "fake_desktop_services.h"
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void rule_readsAsAGroove();
     void guidance_readsAsDrawn_data() { addPalettes(); }
     void guidance_readsAsDrawn();
+    void guidance_wrapsOutsideTheQuotedNames();
 
 private:
     static void addPalettes();
@@ -296,6 +298,46 @@ void TestPalettes::guidance_readsAsDrawn()
             for (int x = 0; x < image.width(); ++x)
                 strongest = std::max(strongest, ratio(image.pixel(x, y), back));
         QVERIFY2(strongest >= 4.5, qPrintable(u"\"%1\": %2:1"_s.arg(text).arg(strongest, 0, 'f', 2)));
+    }
+}
+
+// At Noto Sans 9 "... and then select 'Copy 2'" wraps: its last line holds
+// the whole name, drawn as wide as the name alone, and the label's text is
+// the program's own.
+void TestPalettes::guidance_wrapsOutsideTheQuotedNames()
+{
+    QApplication::setFont(QFont(u"Noto Sans"_s, 9));
+    open();
+    QCOMPARE(QFontInfo(window->lblFeedback->font()).family(), u"Noto Sans"_s);
+    const QRgb back = window->palette().color(QPalette::Window).rgb();
+    for (int next = 2; next <= 5; ++next) {
+        const QString name = u"'Copy %1'"_s.arg(next);
+        const QString text = ProgramText::AfterCopy + u" and then select "_s + name;
+        window->lblFeedback->setText(text);
+        QCOMPARE(window->lblFeedback->text(), text);
+        const QImage image = shot(*window->lblFeedback);
+        // The rows of ink, and the last line's width.
+        QList<std::pair<int, int>> lines; // first and last row
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = ratio(image.pixel(x, y), back) > 1.5;
+            if (ink && (lines.isEmpty() || lines.last().second != y - 1))
+                lines.append({y, y});
+            else if (ink)
+                lines.last().second = y;
+        }
+        QVERIFY2(lines.size() >= 2, qPrintable(u"\"%1\" does not wrap here"_s.arg(text)));
+        int left = image.width(), right = -1;
+        for (int y = lines.last().first; y <= lines.last().second; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (ratio(image.pixel(x, y), back) > 1.5)
+                    left = std::min(left, x), right = std::max(right, x);
+        const int nameWidth = QFontMetrics(window->lblFeedback->font()).boundingRect(name).width();
+        QVERIFY2(right - left + 1 >= nameWidth - 2,
+                 qPrintable(u"\"%1\": its last line %2 pixels wide, the name alone %3"_s.arg(text)
+                                .arg(right - left + 1)
+                                .arg(nameWidth)));
     }
 }
 
