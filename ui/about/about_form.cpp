@@ -153,7 +153,7 @@ void frmAbout::followDesktop()
 
     // Sized for its owner's screen and frame, where it is shown.
     const QWidget *owner = parentWidget();
-    scale = FittingScale(fixedTexts(), LargestScale(owner ? *owner : *this, ClientTwips));
+    scale = FitWindow(*this, fixedTexts(), LargestScale(owner ? *owner : *this, ClientTwips));
     const TwipsScale twips(scale);
     PlaceAtScale(*this, ClientTwips, twips);
     for (int i = 0; i < Line1.size(); ++i)

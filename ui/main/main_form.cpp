@@ -197,7 +197,7 @@ void Main::followDesktop()
     ControlTable::setTextColour(*lblFeedback, feedbackBlue);
     focusRing->setColour(colours.focus);
 
-    scale = FittingScale(fixedTexts(), LargestScale(*this, ClientTwips));
+    scale = FitWindow(*this, fixedTexts(), LargestScale(*this, ClientTwips));
     PlaceAtScale(*this, ClientTwips, TwipsScale(scale));
     focusRing->follow();
     KeepOnScreen(*this);
@@ -225,9 +225,11 @@ void Main::centreOnScreen()
 void Main::moveEvent(QMoveEvent *Event)
 {
     QWidget::moveEvent(Event);
-    // The frame arrives with the first move after the window maps.
+    // The frame arrives with the first move after the window maps; from
+    // then on it counts against the screen's room.
     if (frameCentred || frameGeometry().size() == size())
         return;
     frameCentred = true;
+    followDesktop();
     centreOnScreen();
 }
