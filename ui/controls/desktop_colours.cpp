@@ -82,19 +82,12 @@ QColor ruleLine(const QColor &Window, std::initializer_list<QColor> Shades, cons
     return Extreme;
 }
 
-// The palette's highlight where it stands out from the window and the
-// controls' faces; else the nearest shade of it towards white or black
-// that does.
+// The palette's highlight where it stands out from the window; else the
+// nearest shade of it towards white or black that does.
 QColor focusRing(const QPalette &Palette)
 {
-    const QColor around[]
-        = {Palette.color(QPalette::Window), Palette.color(QPalette::Button), Palette.color(QPalette::Base)};
-    const auto apart = [&around](const QColor &C) {
-        double least = 100;
-        for (const QColor &a : around)
-            least = std::min(least, ContrastRatio(C, a));
-        return least;
-    };
+    const QColor window = Palette.color(QPalette::Window);
+    const auto apart = [&window](const QColor &C) { return ContrastRatio(C, window); };
     const QColor highlight = Palette.color(QPalette::Highlight);
     for (int step = 0; step <= 255; ++step)
         for (const QColor &end : {White, Black})
