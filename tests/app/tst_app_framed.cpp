@@ -294,7 +294,8 @@ void TestAppFramed::largeFont_wholeWindowOnTheScreen()
     QTest::qWait(300);
     x->focus(window);
     QVERIFY(pressKeys({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}));
-    QTest::qWait(1500);
+    // The scan repaints the status line for every name: settled, it is over.
+    QVERIFY2(!settledClient(window).isNull(), "Generate never settled");
     x->focus(window);
     QVERIFY(pressKeys({u"Tab"_s, u"space"_s}));
 
