@@ -217,11 +217,13 @@ void TestPalettes::tabThrough(QWidget &Window, QWidget *First, int Stops)
     QTRY_COMPARE(QApplication::focusWidget(), First);
     QImage before = shot(Window);
     QWidget *from = First;
+    double lowest = 100;
     for (int step = 0; step < Stops; ++step) {
         const QString name = from->objectName() + from->property("Index").toString();
         const auto [contrast, seen] = ringContrast(before, from->geometry());
         QVERIFY2(contrast >= 3.0,
                  qPrintable(u"%1 with the focus: %2:1, %3"_s.arg(name).arg(contrast, 0, 'f', 2).arg(seen)));
+        lowest = std::min(lowest, contrast);
 
         QTest::keyClick(from, Qt::Key_Tab);
         QWidget *to = QApplication::focusWidget();
@@ -236,6 +238,8 @@ void TestPalettes::tabThrough(QWidget &Window, QWidget *First, int Stops)
         from = to;
     }
     QCOMPARE(from, First); // the whole cycle
+    qInfo("%s, %s: the ring at %.2f:1 at the least", QTest::currentDataTag(), qPrintable(Window.objectName()),
+          lowest);
 }
 
 // Every tab stop of both windows, Paste the default button included:
