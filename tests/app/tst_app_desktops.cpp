@@ -221,11 +221,22 @@ Ink inkIn(const QImage &Image, const QRect &R, Backdrop Background, const QList<
     return ink;
 }
 
-// The box of what is drawn over the window's background around Expected,
-// leaving out what lies in the Others' boxes: a control's frame.
-QRect drawnAround(const QImage &Image, const QRect &Expected, QRgb Window, const QList<QRect> &Others)
+// The controls with the keyboard focus in the pictures: after Copy 1, and
+// in the About window as it opens. Their focus ring lies 2 and 3 pixels
+// around their box.
+bool focusedInShot(const Control &C)
 {
-    const QRect around = Expected.adjusted(-3, -3, 3, 3) & Image.rect();
+    return QByteArrayView(C.name) == "cmdCopy(0)" || QByteArrayView(C.name) == "cmdOK";
+}
+
+// The box of what is drawn over the window's background around Expected,
+// leaving out what lies in the Others' boxes: a control's frame. Around a
+// focused control, what lies off its box by 1 pixel only, clear of the ring.
+QRect drawnAround(const QImage &Image, const QRect &Expected, QRgb Window, const QList<QRect> &Others,
+                  bool Focused = false)
+{
+    const int off = Focused ? 1 : 3;
+    const QRect around = Expected.adjusted(-off, -off, off, off) & Image.rect();
     QRect box;
     for (int y = around.top(); y <= around.bottom(); ++y)
         for (int x = around.left(); x <= around.right(); ++x)
@@ -701,7 +712,7 @@ void TestAppDesktops::controls_standAtTheirPlacesTimesTheScale()
             continue; // a label has no frame: its text's place is checked with the text
         const QImage &shot = t.inAbout ? s->about : s->main;
         const QRect expected = place(*t.control, t.inAbout ? s->aboutScale : s->mainScale);
-        const QRect frame = drawnAround(shot, expected, window, others(*s, t));
+        const QRect frame = drawnAround(shot, expected, window, others(*s, t), focusedInShot(*t.control));
         if (!within(frame, expected, 1))
             problems << u"%1 drawn at %2, expected %3 (+-1)"_s.arg(QString::fromLatin1(t.control->name),
                                                                    describe(frame), describe(expected));
@@ -732,7 +743,7 @@ TestAppDesktops::Measured TestAppDesktops::measure(const Session &S, const Text 
     case Kind::Button: {
         // Inside the outline; a caption at the design font may already
         // reach the lighter line just inside it.
-        const QRect frame = drawnAround(shot, expected, window, others(S, T));
+        const QRect frame = drawnAround(shot, expected, window, others(S, T), focusedInShot(*T.control));
         if (frame.width() < 8 || frame.height() < 8) {
             m.problem = u"no button frame near %1"_s.arg(describe(expected));
             return m;
@@ -918,7 +929,7 @@ void TestAppDesktops::texts_readAtAContrastOfAtLeast4_5()
 // On a light palette the guidance line is pure blue, the About window's
 // black labels black and its etched rule grey 128 over white; on a dark
 // one the guidance line is a blue, the black labels take the palette's text
-// colour and the rule its dark and light shades. The palette's own text
+// colour and the rule stays a groove. The palette's own text
 // colour everywhere else.
 void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
 {
@@ -957,17 +968,35 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     const bool design = s->about.width() == 382;
     const int from = qRound(105 * scale / 15) + (design ? 0 : 1);
     const int to = qRound(5654 * scale / 15) - (design ? 1 : 2);
-    const QRgb grey = dark ? colour(s->probe, u"dark") : qRgb(128, 128, 128);
-    const QRgb white = dark ? colour(s->probe, u"light") : qRgb(255, 255, 255);
+    // On a dark palette a groove: the upper row darker than the window by
+    // 1.5:1 (or black, the most there is), the lower lighter by 1.1:1 (or white).
+    const int middle = (from + to) / 2;
+    const auto darker
+        = [&](int Y) { return Contrast::luminance(s->about.pixel(middle, Y)) < Contrast::luminance(window); };
+    const auto lighter
+        = [&](int Y) { return Contrast::luminance(s->about.pixel(middle, Y)) > Contrast::luminance(window); };
     const int near = qRound(2445 * scale / 15);
     int greyRow = design ? 163 : -1;
     for (int y = near - 1; y <= near + 1 && greyRow < 0; ++y)
-        if (s->about.pixel((from + to) / 2, y) == grey && s->about.pixel((from + to) / 2, y + 1) == white)
+        if ((darker(y) || s->about.pixel(middle, y) == qRgb(0, 0, 0)) && lighter(y + 1))
             greyRow = y;
-    if (greyRow < 0) {
-        problems << u"Line1: no %1 row over %2 near row %3 at x %4"_s.arg(rgb(grey), rgb(white))
+    const QRgb grey = dark ? s->about.pixel(middle, std::max(greyRow, 0)) : qRgb(128, 128, 128);
+    const QRgb white = dark ? s->about.pixel(middle, std::max(greyRow, 0) + 1) : qRgb(255, 255, 255);
+    if (dark && greyRow >= 0) {
+        if (Contrast::ratio(grey, window) < 1.5 && grey != qRgb(0, 0, 0))
+            problems << u"Line1(1) %1 on %2: %3:1"_s.arg(rgb(grey), rgb(window))
+                            .arg(Contrast::ratio(grey, window), 0, 'f', 2);
+        if (Contrast::ratio(white, window) < 1.1 && white != qRgb(255, 255, 255))
+            problems << u"Line1(0) %1 on %2: %3:1"_s.arg(rgb(white), rgb(window))
+                            .arg(Contrast::ratio(white, window), 0, 'f', 2);
+        qInfo("%s: rule %s %.2f:1 and %s %.2f:1 on %s", qPrintable(setting), qPrintable(rgb(grey)),
+              Contrast::ratio(grey, window), qPrintable(rgb(white)), Contrast::ratio(white, window),
+              qPrintable(rgb(window)));
+    }
+    if (greyRow < 0 || (!dark && s->about.pixel(middle, greyRow) != grey)) {
+        problems << u"Line1: no groove (%1 row over %2) near row %3 at x %4"_s.arg(rgb(grey), rgb(white))
                         .arg(near)
-                        .arg((from + to) / 2);
+                        .arg(middle);
     } else {
         for (const auto &[row, want] :
              {std::pair(greyRow, grey), std::pair(greyRow + 1, white), std::pair(greyRow + 2, white)}) {

@@ -1,18 +1,101 @@
 // The real program under a reparenting window manager (openbox, started
 // here on the private Xvfb): the frame the window manager puts around the
-// window, measured from outside, is centred on the screen.
+// window, measured from outside, is centred on the screen. At large fonts
+// (qt6ct's) on screens that hold the window back, the whole frame stays on
+// the screen, at start and after a live change of the font, and in the X
+// server's pixels every caption and label is whole inside its box.
+#include "device_picture.h"
 #include "program_under_test.h"
 #include "xprobe.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPointF>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+namespace {
+
+struct Box
+{
+    const char *name;
+    bool button;
+    QRect twips;
+};
+
+// Main's captions and labels, as the table places them.
+const Box MainTexts[]{
+    {"cmdPaste", true, {120, 6600, 975, 375}},       {"cmdClear", true, {120, 7080, 975, 375}},
+    {"cmdGenerate", true, {1200, 6600, 975, 375}},   {"cmdCopy(0)", true, {120, 6120, 975, 375}},
+    {"cmdCopy(1)", true, {2160, 6120, 975, 375}},    {"cmdCopy(2)", true, {4200, 6120, 975, 375}},
+    {"cmdCopy(3)", true, {6240, 6120, 975, 375}},    {"cmdCopy(4)", true, {8280, 6120, 975, 375}},
+    {"cmdAbout", true, {9120, 6600, 975, 375}},      {"cmdExit", true, {9120, 7080, 975, 375}},
+    {"lblStatus", false, {5280, 7080, 3735, 480}},   {"Label1", false, {120, 0, 2655, 255}},
+    {"lblFeedback", false, {1200, 7080, 3735, 480}},
+};
+
+QRect place(const QRect &Twips, double Scale)
+{
+    const auto at = [Scale](int T) { return qRound(T * Scale / 15); };
+    return QRect(QPoint(at(Twips.left()), at(Twips.top())),
+                 QPoint(at(Twips.x() + Twips.width()) - 1, at(Twips.y() + Twips.height()) - 1));
+}
+
+// On Fusion's light palette the text is near black or the guidance's blue;
+// frames, faces and the focus ring are not.
+bool isInk(QRgb P)
+{
+    return qRed(P) < 90 && qGreen(P) < 90;
+}
+
+QRect inkIn(const QImage &Image, const QRect &R)
+{
+    QRect ink;
+    for (int y = R.top(); y <= R.bottom(); ++y)
+        for (int x = R.left(); x <= R.right(); ++x)
+            if (Image.rect().contains(x, y) && isInk(Image.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QString describe(const QRect &R)
+{
+    return u"%1,%2 %3x%4"_s.arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
+}
+
+// Every caption inside its button with 2 pixels times the scale between its
+// ink and the frame on each side (a pixel given for rounding), a pixel
+// clear of it above and below; every label's ink inside its box, clear of
+// its right and bottom edge, and of the window's bottom edge.
+QStringList cutTexts(const QImage &Client, double Scale)
+{
+    QStringList problems;
+    for (const Box &b : MainTexts) {
+        const QRect box = place(b.twips, Scale) & Client.rect().adjusted(0, 0, 0, -1);
+        const QRect ink = inkIn(Client, place(b.twips, Scale).adjusted(-2, -2, 2, 2));
+        if (ink.isNull()) {
+            problems << u"%1: no text in %2"_s.arg(QString::fromLatin1(b.name), describe(box));
+            continue;
+        }
+        const int air = b.button ? 1 + static_cast<int>(std::lround(2 * Scale)) - 1 : 0;
+        const QRect room = b.button ? box.adjusted(air, 1, -air, -1) : box.adjusted(0, 0, -1, -1);
+        if (!room.contains(ink))
+            problems << u"%1: ink at %2, outside %3"_s.arg(QString::fromLatin1(b.name), describe(ink),
+                                                           describe(room));
+    }
+    return problems;
+}
+
+} // namespace
 
 class TestAppFramed : public QObject
 {
@@ -22,8 +105,15 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void start_frameCentredOnScreen();
+    void largeFont_wholeWindowOnTheScreen_data();
+    void largeFont_wholeWindowOnTheScreen();
 
 private:
+    // The client's picture once two in a row agree.
+    QImage settledClient(xcb_window_t Window);
+    // Whether the frame lies inside the screen; why not otherwise.
+    QString frameOffScreen(xcb_window_t Window);
+
     std::unique_ptr<XProbe> x;
     QProcess windowManager;
     QProcess program;
@@ -88,6 +178,151 @@ void TestAppFramed::start_frameCentredOnScreen()
     x->requestClose(window);
     QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 20000);
     QCOMPARE(program.exitCode(), 0);
+}
+
+void TestAppFramed::largeFont_wholeWindowOnTheScreen_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("later"); // a live change to this size; 0 for none
+    const XProbe::Geometry screen = x->screen();
+    const QSize size(screen.width, screen.height);
+    const struct
+    {
+        const char *name;
+        QSize screen;
+        int points, later;
+    } rows[]{
+        {"DejaVu Sans 20 on 1920x1080", {1920, 1080}, 20, 0},
+        {"DejaVu Sans 24 on 1920x1080", {1920, 1080}, 24, 0},
+        {"DejaVu Sans 8, then 24, on 1920x1080", {1920, 1080}, 8, 24},
+        {"DejaVu Sans 16 on 1024x768", {1024, 768}, 16, 0},
+        {"DejaVu Sans 16 on 800x600", {800, 600}, 16, 0},
+    };
+    for (const auto &r : rows)
+        if (r.screen == size)
+            QTest::newRow(r.name) << r.points << r.later;
+}
+
+QImage TestAppFramed::settledClient(xcb_window_t Window)
+{
+    QImage last, shot;
+    const bool ok = QTest::qWaitFor(
+        [&] {
+            const XProbe::Image pixels = x->grab(Window);
+            shot = pixels.argb.empty() ? QImage()
+                                       : DevicePicture::toImage(pixels).convertToFormat(QImage::Format_RGB32);
+            const bool same = !shot.isNull() && shot == last;
+            last = shot;
+            if (!same)
+                QTest::qWait(100);
+            return same;
+        },
+        20000);
+    return ok ? shot : QImage();
+}
+
+QString TestAppFramed::frameOffScreen(xcb_window_t Window)
+{
+    const XProbe::Geometry f = x->frameGeometry(Window), s = x->screen();
+    if (f.x >= 0 && f.y >= 0 && f.x + f.width <= s.width && f.y + f.height <= s.height)
+        return {};
+    return u"frame at %1,%2 %3x%4 on a %5x%6 screen"_s.arg(f.x)
+        .arg(f.y)
+        .arg(f.width)
+        .arg(f.height)
+        .arg(s.width)
+        .arg(s.height);
+}
+
+void TestAppFramed::largeFont_wholeWindowOnTheScreen()
+{
+    QFETCH(int, points);
+    QFETCH(int, later);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkpath(u"qt6ct"_s));
+    // qt6ct watches its folder, not the file: a new file takes the old one's name.
+    const auto writeFont = [&home](int Points) {
+        const QString conf = home.filePath(u"qt6ct/qt6ct.conf"_s);
+        QFile file(conf + u".new"_s);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(u"[Appearance]\ncustom_palette=false\nstyle=Fusion\n\n[Fonts]\n"
+                   u"general=\"DejaVu Sans,%1,-1,5,50,0,0,0,0,0\"\n"_s.arg(Points)
+                       .toUtf8());
+        file.close();
+        QFile::remove(conf);
+        return file.rename(conf);
+    };
+    QVERIFY(writeFont(points));
+    QProcessEnvironment env = programEnvironment();
+    for (const char16_t *name :
+         {u"QT_STYLE_OVERRIDE", u"QT_SCALE_FACTOR", u"QT_FONT_DPI", u"XDG_CURRENT_DESKTOP"})
+        env.remove(QString::fromUtf16(name));
+    env.insert(u"QT_QPA_PLATFORMTHEME"_s, u"qt6ct"_s);
+    env.insert(u"XDG_CONFIG_HOME"_s, home.path());
+    env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(ZORVANE_BINARY), {});
+    QVERIFY(run.waitForStarted());
+    const auto stop = qScopeGuard([&run] {
+        if (run.state() != QProcess::NotRunning) {
+            run.kill();
+            run.waitForFinished();
+        }
+    });
+    const xcb_window_t window = x->waitForMapped("Zorvane", 30s);
+    QVERIFY2(window, "no mapped window titled Zorvane");
+    QTRY_VERIFY_WITH_TIMEOUT(x->frameGeometry(window).height > x->geometry(window).height, 10000);
+
+    // A list of two filters, Paste, Generate and Copy 1: the guidance line
+    // then wraps to a second line.
+    QString list;
+    for (int i = 0; i < 1500; ++i)
+        list += u"IMG_20231224_%1.jpg\n"_s.arg(i, 6, 10, QChar(u'0'));
+    QProcess xclip;
+    xclip.start(u"xclip"_s, {u"-quiet"_s, u"-selection"_s, u"clipboard"_s, u"-i"_s});
+    QVERIFY(xclip.waitForStarted());
+    xclip.write(list.toUtf8());
+    xclip.closeWriteChannel();
+    const auto stopXclip = qScopeGuard([&xclip] {
+        xclip.kill();
+        xclip.waitForFinished();
+    });
+    QTest::qWait(300);
+    x->focus(window);
+    QVERIFY(pressKeys({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}));
+    // The scan repaints the status line for every name: settled, it is over.
+    QVERIFY2(!settledClient(window).isNull(), "Generate never settled");
+    x->focus(window);
+    QVERIFY(pressKeys({u"Tab"_s, u"space"_s}));
+
+    const auto check = [&](const char *When) {
+        QTRY_VERIFY2_WITH_TIMEOUT(frameOffScreen(window).isEmpty(),
+                                  qPrintable(QString::fromLatin1(When) + u": "_s + frameOffScreen(window)),
+                                  5000);
+        const QImage client = settledClient(window);
+        QVERIFY2(!client.isNull(), "the window never settled");
+        const double scale = client.width() / 680.0;
+        const QStringList cut = cutTexts(client, scale);
+        qInfo("%s: client %dx%d (scale %.4f), frame %dx%d", When, client.width(), client.height(), scale,
+              x->frameGeometry(window).width, x->frameGeometry(window).height);
+        QVERIFY2(cut.isEmpty(), qPrintable(QString::fromLatin1(When) + u": "_s + cut.join(u"; "_s)));
+    };
+    check("at start");
+    if (QTest::currentTestFailed())
+        return;
+    if (later) {
+        const int before = x->geometry(window).width;
+        QVERIFY(writeFont(later));
+        QTRY_VERIFY_WITH_TIMEOUT(x->geometry(window).width != before, 15000);
+        check("after the change");
+    }
+    x->requestClose(window);
+    QTRY_VERIFY_WITH_TIMEOUT(run.state() == QProcess::NotRunning, 20000);
 }
 
 QTEST_GUILESS_MAIN(TestAppFramed)

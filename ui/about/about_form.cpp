@@ -7,6 +7,7 @@
 #include "platform/app_identity.h"
 #include "ui/controls/control_table.h"
 #include "ui/controls/desktop_colours.h"
+#include "ui/controls/focus_ring.h"
 #include "platform/desktop_services.h"
 #include "ui/controls/handler_guard.h"
 #include "ui/controls/line_control.h"
@@ -118,6 +119,7 @@ void frmAbout::buildControls()
     Line1[0] = line(*this, 0);
     lblVersion = ControlTable::label(*this, lblVersionRow, QString::fromUtf16(lblVersionRow.text));
     lblDisclaimer = ControlTable::label(*this, lblDisclaimerRow, disclaimer());
+    focusRing = new FocusRing(*this);
 
     // Enter presses OK unless another button has the focus; Esc is reject().
     cmdOK->setDefault(true);
@@ -147,10 +149,11 @@ void frmAbout::followDesktop()
         ControlTable::setTextColour(*l, colours.black);
     Line1[0]->setColour(colours.ruleLight);
     Line1[1]->setColour(colours.ruleShadow);
+    focusRing->setColour(colours.focus);
 
     // Sized for its owner's screen and frame, where it is shown.
     const QWidget *owner = parentWidget();
-    scale = FittingScale(fixedTexts(), LargestScale(owner ? *owner : *this, ClientTwips));
+    scale = FitWindow(*this, fixedTexts(), LargestScale(owner ? *owner : *this, ClientTwips));
     const TwipsScale twips(scale);
     PlaceAtScale(*this, ClientTwips, twips);
     for (int i = 0; i < Line1.size(); ++i)
@@ -162,6 +165,7 @@ void frmAbout::followDesktop()
 
     const int icon = static_cast<int>(std::lround(IconPixels * scale));
     picIcon->setPixmap(ProgramIcon().pixmap(QSize(icon, icon), devicePixelRatio()));
+    focusRing->follow();
     KeepOnScreen(*this);
 }
 

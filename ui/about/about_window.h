@@ -12,6 +12,7 @@
 #include <functional>
 
 class DesktopServices;
+class FocusRing;
 class LineControl;
 class QLabel;
 class QPushButton;
@@ -37,6 +38,7 @@ public:
     QLabel *lblVersion = nullptr;
     QLabel *lblDisclaimer = nullptr;
     ControlArray<LineControl, 2> Line1;
+    FocusRing *focusRing = nullptr;
 
     void Form_Load();
     void cmdOK_Click();

@@ -4,10 +4,34 @@
 #include "ui/controls/twips.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVariant>
 
 namespace {
+
+// text() stays the program's own; only the drawing keeps names whole.
+class WrappingLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int flags
+            = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextWordWrap;
+        style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), KeptWhole(text()),
+                              foregroundRole());
+    }
+};
+
+bool isWordChar(QChar C)
+{
+    return C.isLetterOrNumber();
+}
 
 QRect twips(const ControlRow &Row)
 {
@@ -44,7 +68,7 @@ QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index)
 
 QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text)
 {
-    auto *l = new QLabel(Text, &Parent);
+    auto *l = new WrappingLabel(Text, &Parent);
     place(*l, Row);
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -62,3 +86,24 @@ void setTextColour(QLabel &Label, const QColor &Colour)
 }
 
 } // namespace ControlTable
+
+QString KeptWhole(const QString &Text)
+{
+    QString shown = Text;
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] != u'\'')
+            continue;
+        const bool afterWord = i > 0 && isWordChar(shown[i - 1]);
+        const bool beforeWord = i + 1 < shown.size() && isWordChar(shown[i + 1]);
+        if (open < 0 && !afterWord && beforeWord) {
+            open = i;
+        } else if (open >= 0 && afterWord && !beforeWord) {
+            for (qsizetype j = open + 1; j < i; ++j)
+                if (shown[j] == u' ')
+                    shown[j] = QChar(0x00A0);
+            open = -1;
+        }
+    }
+    return shown;
+}

@@ -29,10 +29,16 @@ void place(QWidget &Control, const ControlRow &Row, int Index = -1);
 QPushButton *button(QWidget &Parent, const ControlRow &Row, int Index = -1);
 
 // A label of plain text that wraps at words inside its box, as the labels
-// of classic form toolkits do, and never takes the focus.
+// of classic form toolkits do, but never inside a quoted name ('Copy 2'),
+// and never takes the focus.
 QLabel *label(QWidget &Parent, const ControlRow &Row, const QString &Text);
 
 // A label's text in Colour; the rest of its palette stays the window's.
 void setTextColour(QLabel &Label, const QColor &Colour);
 
 } // namespace ControlTable
+
+// Text as a label draws it: the spaces inside a quoted name ('Paste area')
+// made non-breaking. A quote opens a name at the start of a word and
+// closes it before the end of one; an apostrophe (I'll) does neither.
+QString KeptWhole(const QString &Text);

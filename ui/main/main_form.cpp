@@ -4,6 +4,7 @@
 
 #include "ui/controls/control_table.h"
 #include "ui/controls/desktop_colours.h"
+#include "ui/controls/focus_ring.h"
 #include "platform/desktop_services.h"
 #include "ui/controls/handler_guard.h"
 #include "ui/controls/program_icon.h"
@@ -135,6 +136,7 @@ void Main::buildControls()
     for (int i = 0; i < CopySlots; ++i)
         txtOut[i] = textBox(*this, txtOutRows[i], i);
     lblFeedback = label(*this, lblFeedbackRow);
+    focusRing = new FocusRing(*this);
 
     // Tab order follows the table; labels never take the focus.
     QList<QWidget *> order{txtIn, cmdPaste, cmdClear, cmdGenerate};
@@ -190,11 +192,14 @@ QList<FixedText> Main::fixedTexts() const
 // whenever the desktop changes either. Texts, focus and copy areas stay.
 void Main::followDesktop()
 {
-    feedbackBlue = ColoursFor(palette()).blue;
+    const DesktopColours colours = ColoursFor(palette());
+    feedbackBlue = colours.blue;
     ControlTable::setTextColour(*lblFeedback, feedbackBlue);
+    focusRing->setColour(colours.focus);
 
-    scale = FittingScale(fixedTexts(), LargestScale(*this, ClientTwips));
+    scale = FitWindow(*this, fixedTexts(), LargestScale(*this, ClientTwips));
     PlaceAtScale(*this, ClientTwips, TwipsScale(scale));
+    focusRing->follow();
     KeepOnScreen(*this);
 }
 
@@ -220,9 +225,11 @@ void Main::centreOnScreen()
 void Main::moveEvent(QMoveEvent *Event)
 {
     QWidget::moveEvent(Event);
-    // The frame arrives with the first move after the window maps.
+    // The frame arrives with the first move after the window maps; from
+    // then on it counts against the screen's room.
     if (frameCentred || frameGeometry().size() == size())
         return;
     frameCentred = true;
+    followDesktop();
     centreOnScreen();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 class DesktopServices;
+class FocusRing;
 class Module1;
 class QLabel;
 class QPlainTextEdit;
@@ -46,6 +47,7 @@ public:
     QLabel *Label1 = nullptr;
     ControlArray<QPlainTextEdit, CopySlots> txtOut;
     QLabel *lblFeedback = nullptr;
+    FocusRing *focusRing = nullptr;
 
     void cmdPaste_Click();
     void cmdGenerate_Click();

@@ -92,6 +92,17 @@ QSize room(const QWidget &Control, const QFont &Font, const QString &Text, const
     return {Box.width() - laid.width() >= 0 ? 0 : -1, Box.height() - laid.height()};
 }
 
+// Above the design font a caption keeps 2 pixels times the scale between
+// its ink and the frame's outline on each side.
+bool captionBreathes(const QWidget &Control, const QString &Text, int BoxWidth, double Scale)
+{
+    if (!qobject_cast<const QPushButton *>(&Control)
+        || QFontMetrics(Control.font()).height() <= QFontMetrics(designFont()).height())
+        return true;
+    const int ink = QFontMetrics(Control.font()).horizontalAdvance(Text);
+    return BoxWidth - ink >= 2 + 2 * static_cast<int>(std::ceil(2 * Scale));
+}
+
 QSize leastBox(const QRect &Twips, double Scale)
 {
     return {static_cast<int>(std::floor(Twips.width() * Scale / 15)),
@@ -115,7 +126,8 @@ QStringList shortfalls(QWidget &Window, const Place *Places, std::size_t Count, 
         for (const QString &text : fixedTexts().value(QString::fromLatin1(Places[i].name))) {
             const QSize design = room(*w, designFont(), text, leastBox(Places[i].twips, 1.0));
             const QSize now = room(*w, w->font(), text, leastBox(Places[i].twips, Scale));
-            if (now.width() < design.width() || now.height() < design.height())
+            if (now.width() < design.width() || now.height() < design.height()
+                || !captionBreathes(*w, text, leastBox(Places[i].twips, Scale).width(), Scale))
                 found.append(
                     u"%1 \"%2\": room %3 x %4, at the design font %5 x %6"_s.arg(w->objectName(), text)
                         .arg(now.width())
@@ -190,6 +202,8 @@ private Q_SLOTS:
     void font_growsEachWindowJustEnough_data();
     void font_growsEachWindowJustEnough();
     void screen_capsTheScale();
+    void screen_capsTheFont_data();
+    void screen_capsTheFont();
     void palette_keepsEveryTextReadable_data();
     void palette_keepsEveryTextReadable();
     void liveChange_takesScaleAndColoursAtOnce();
@@ -304,6 +318,59 @@ void TestDesktopSettings::screen_capsTheScale()
     QVERIFY(shortfalls(*about, AboutPlaces, std::size(AboutPlaces), about->windowScale()).isEmpty());
 }
 
+void TestDesktopSettings::screen_capsTheFont_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("DejaVu Sans 16") << 16;
+    QTest::newRow("DejaVu Sans 20") << 20;
+    QTest::newRow("DejaVu Sans 24") << 24;
+}
+
+// Where the screen caps the scale, every control takes the largest font, in
+// quarter points, at which each fixed text keeps its room at that scale;
+// where it does not, the desktop's font stays.
+void TestDesktopSettings::screen_capsTheFont()
+{
+    QFETCH(int, points);
+    const QFont desktop(u"DejaVu Sans"_s, points);
+    QApplication::setFont(desktop);
+    open();
+    const QRect room = window->screen()->availableGeometry();
+    struct
+    {
+        QWidget *window;
+        double scale;
+        const Place *places;
+        std::size_t count;
+    } const windows[]{
+        {window.get(), window->windowScale(), MainPlaces, std::size(MainPlaces)},
+        {about, about->windowScale(), AboutPlaces, std::size(AboutPlaces)},
+    };
+    for (const auto &w : windows) {
+        const QString which = w.window->objectName();
+        QVERIFY2(w.window->width() <= room.width() && w.window->height() <= room.height(), qPrintable(which));
+        const QStringList tight = shortfalls(*w.window, w.places, w.count, w.scale);
+        QVERIFY2(tight.isEmpty(), qPrintable(which + u": "_s + tight.join(u"; "_s)));
+        const QFont drawn = control(*w.window, w.places[0])->font();
+        for (std::size_t i = 0; i < w.count; ++i)
+            QCOMPARE(control(*w.window, w.places[i])->font(), drawn);
+        const bool capped = drawn.pointSizeF() < points;
+        qInfo("%s at DejaVu Sans %d on %dx%d: scale %.4f, drawn at %.2f points", qPrintable(which), points,
+              room.width(), room.height(), w.scale, drawn.pointSizeF());
+        if (!capped)
+            continue;
+        // Only where the screen holds the window back, and no more than needed.
+        QVERIFY2(w.window->width() >= room.width() - 40 || w.window->height() >= room.height() - 40,
+                 qPrintable(which + u" takes a smaller font but not the screen"_s));
+        QFont larger = drawn;
+        larger.setPointSizeF(drawn.pointSizeF() + 0.25);
+        for (std::size_t i = 0; i < w.count; ++i)
+            control(*w.window, w.places[i])->setFont(larger);
+        QVERIFY2(!shortfalls(*w.window, w.places, w.count, w.scale).isEmpty(),
+                 qPrintable(which + u" would fit at a quarter point more"_s));
+    }
+}
+
 void TestDesktopSettings::palette_keepsEveryTextReadable_data()
 {
     QTest::addColumn<QPalette>("palette");
@@ -343,11 +410,16 @@ void TestDesktopSettings::palette_keepsEveryTextReadable()
             QCOMPARE(textColour(*l), palette.color(QPalette::WindowText));
         // Still a blue: more blue in it than red or green.
         QVERIFY(blue.blue() > blue.red() && blue.blue() > blue.green());
-        // A groove: the upper line no lighter than the window, the lower one lighter.
-        QCOMPARE(about->Line1[1]->colour(), palette.color(QPalette::Dark));
-        QCOMPARE(about->Line1[0]->colour(), palette.color(QPalette::Light));
-        QVERIFY(luminance(about->Line1[1]->colour()) <= luminance(background));
-        QVERIFY(luminance(about->Line1[0]->colour()) > luminance(background));
+        // A groove: the upper line darker than the window, the lower one
+        // lighter, each told from it, the palette's shades where they are.
+        const QColor shadow = about->Line1[1]->colour(), bright = about->Line1[0]->colour();
+        QVERIFY(luminance(shadow) < luminance(background) || shadow == QColor(Qt::black));
+        QVERIFY(contrast(shadow, background) >= 1.5 || shadow == QColor(Qt::black));
+        QVERIFY(luminance(bright) > luminance(background));
+        QVERIFY(contrast(bright, background) >= 1.1);
+        const QColor dark = palette.color(QPalette::Dark);
+        if (luminance(dark) < luminance(background) && contrast(dark, background) >= 1.5)
+            QCOMPARE(shadow, dark);
     }
     QVERIFY2(contrast(blue, background) >= 4.5, qPrintable(blue.name()));
     for (QLabel *l : black)
@@ -402,7 +474,7 @@ void TestDesktopSettings::liveChange_takesScaleAndColoursAtOnce()
     QTRY_COMPARE(about->palette().color(QPalette::Window), dark.color(QPalette::Window));
     QVERIFY(contrast(textColour(*window->lblFeedback), dark.color(QPalette::Window)) >= 4.5);
     QCOMPARE(textColour(*about->lblDisclaimer), dark.color(QPalette::WindowText));
-    QCOMPARE(about->Line1[1]->colour(), dark.color(QPalette::Dark));
+    QVERIFY(luminance(about->Line1[1]->colour()) < luminance(dark.color(QPalette::Window)));
 
     QApplication::setFont(startFont);
     QApplication::setPalette(startPalette);

@@ -58,8 +58,7 @@ void TestFollowDesktop::cleanup()
 void TestFollowDesktop::styleChange_refitsTheShownWindow()
 {
     // At KDE's font the main window wants more than the 800 x 800 offscreen
-    // screen holds, so it takes the screen's room; before it is shown its
-    // frame is not known and it takes all of it, frame and all too wide.
+    // screen holds, so it takes the screen's room, frame and all.
     QApplication::setFont(QFont(u"Noto Sans"_s, 10));
     Module1 pasted;
     Main window(services, pasted, registry);
@@ -67,17 +66,17 @@ void TestFollowDesktop::styleChange_refitsTheShownWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(QFontInfo(window.cmdGenerate->font()).family(), u"Noto Sans"_s);
     const QRect room = window.screen()->availableGeometry();
-    const QMargins frame = window.windowHandle()->frameMargins();
-    QVERIFY(!frame.isNull());
-    QCOMPARE(window.width(), room.width());
+    QVERIFY(!window.windowHandle()->frameMargins().isNull());
+    QTRY_COMPARE(window.frameGeometry().width(), room.width());
 
-    // A style change, as a desktop's settings tool makes it, refits the
-    // window with the frame it now has: frame and all, it meets the screen.
+    // Knocked off its fit, as a size from before the change would leave it;
+    // a style change, as a desktop's settings tool makes it, refits it.
+    const QSize fitted = window.size();
+    window.setFixedSize(fitted + QSize(4, 3));
     const QString other = startStyle.compare(u"Windows"_s, Qt::CaseInsensitive) ? u"Windows"_s : u"Fusion"_s;
     QApplication::setStyle(other);
     QCOMPARE(window.style()->name().toLower(), other.toLower());
     QTRY_COMPARE(window.frameGeometry().width(), room.width());
-    QCOMPARE(window.width(), room.width() - frame.left() - frame.right());
     QVERIFY(room.contains(window.frameGeometry()));
 }
 

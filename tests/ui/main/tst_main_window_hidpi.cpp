@@ -168,9 +168,10 @@ void TestMainWindowHiDpi::controls_doNotOverlap()
 {
     // The paste area's frame is drawn over the last pixel row of Label1's
     // box, below its caption; the caption test checks the caption itself.
+    // The focus ring lies around a control by design.
     QList<QPair<QString, QRect>> boxes;
     for (QWidget *w : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->objectName() != u"Label1")
+        if (w->objectName() != u"Label1" && w->objectName() != u"FocusRing")
             boxes.append({w->objectName() + w->property("Index").toString(), w->geometry()});
     for (qsizetype i = 0; i < boxes.size(); ++i)
         for (qsizetype j = i + 1; j < boxes.size(); ++j)

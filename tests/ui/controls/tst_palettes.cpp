@@ -1,0 +1,349 @@
+// Both windows on the palettes desktops give, drawn on the offscreen
+// platform and read back from their pixels: the keyboard focus shows on
+// every control and moves with Tab, the About window's rule reads as a
+// groove, and the guidance line's blue reads as drawn. Then, at Noto Sans
+// 9, a wrapped guidance line keeps its quoted name whole.
+#include "ui/about/about_window.h"
+#include "contrast.h"
+#include "fake_desktop_services.h"
+#include "fake_registry.h"
+#include "program_texts.h"
+#include "ui/controls/line_control.h"
+#include "ui/main/main_window.h"
+#include "core/module1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A colour scheme as qt6ct ships it: the 21 colours of each group in the
+// order of QPalette::ColorRole.
+QPalette qt6ctScheme(const QString &Name)
+{
+    QFile file(u"/usr/share/qt6ct/colors/"_s + Name + u".conf"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QPalette palette;
+    const std::pair<const char *, QPalette::ColorGroup> groups[]{{"active_colors=", QPalette::Active},
+                                                                 {"inactive_colors=", QPalette::Inactive},
+                                                                 {"disabled_colors=", QPalette::Disabled}};
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        for (const auto &[key, group] : groups) {
+            if (!line.startsWith(key))
+                continue;
+            const QList<QByteArray> colours = line.mid(static_cast<qsizetype>(qstrlen(key))).split(',');
+            for (qsizetype role = 0; role < colours.size() && role < QPalette::NColorRoles; ++role)
+                palette.setColor(group, QPalette::ColorRole(role),
+                                 QColor::fromString(QString::fromLatin1(colours[role].trimmed())));
+        }
+    }
+    return palette;
+}
+
+// Adwaita-dark as Qt 6.4's gtk3 theme gives it (read with the desktop probe
+// under xsettingsd).
+QPalette adwaitaDark()
+{
+    const QColor window(0x32, 0x32, 0x32), text(0xf0, 0xf0, 0xf0);
+    QPalette p(text, window, QColor(0x4b, 0x4b, 0x4b), QColor(0x21, 0x21, 0x21), QColor(0x2a, 0x2a, 0x2a),
+               text, Qt::white, QColor(0x24, 0x24, 0x24), window);
+    p.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    return p;
+}
+
+double ratio(QRgb A, QRgb B)
+{
+    return Contrast::ratio(A, B);
+}
+
+QString rgb(QRgb P)
+{
+    return u"(%1,%2,%3)"_s.arg(qRed(P)).arg(qGreen(P)).arg(qBlue(P));
+}
+
+// The colour most pixels of R have.
+QRgb commonest(const QImage &Image, const QRect &R)
+{
+    std::map<QRgb, int> counts;
+    for (int y = R.top(); y <= R.bottom(); ++y)
+        for (int x = R.left(); x <= R.right(); ++x)
+            ++counts[Image.pixel(x, y)];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto &A, const auto &B) { return A.second < B.second; })
+        ->first;
+}
+
+QImage shot(QWidget &Window)
+{
+    return Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What tells the focused control in a picture: the two pixels of the ring
+// 2 and 3 pixels around its box, mid-side, against what lies next to them
+// on either side. The lowest of those contrasts, and a description.
+std::pair<double, QString> ringContrast(const QImage &Image, const QRect &Box)
+{
+    double lowest = 100;
+    QString seen;
+    const QPoint middle = Box.center();
+    const QPoint outwards[]{{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const QPoint &out : outwards) {
+        // The box's edge pixel on this side.
+        const QPoint edge(out.x() < 0       ? Box.left()
+                              : out.x() > 0 ? Box.right()
+                                            : middle.x(),
+                          out.y() < 0       ? Box.top()
+                              : out.y() > 0 ? Box.bottom()
+                                            : middle.y());
+        for (const int ring : {2, 3}) {
+            const QPoint at = edge + out * ring;
+            for (const int step : {-1, 1}) {
+                const QPoint next = at + out * step;
+                if (!Image.rect().contains(next) || !Image.rect().contains(at))
+                    continue;
+                if (const int n = ring + step; n == 2 || n == 3)
+                    continue; // the ring's other pixel
+                const double c = ratio(Image.pixel(at), Image.pixel(next));
+                if (c < lowest) {
+                    lowest = c;
+                    seen = u"%1 next to %2 at %3,%4"_s.arg(rgb(Image.pixel(at)), rgb(Image.pixel(next)))
+                               .arg(at.x())
+                               .arg(at.y());
+                }
+            }
+        }
+    }
+    return {lowest, seen};
+}
+
+// The control's box and the ring's room around it.
+QRect withRing(const QWidget &Control)
+{
+    return Control.geometry().adjusted(-3, -3, 3, 3);
+}
+
+} // namespace
+
+class TestPalettes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tab_showsTheFocusOnEveryControl_data() { addPalettes(); }
+    void tab_showsTheFocusOnEveryControl();
+    void rule_readsAsAGroove_data() { addPalettes(); }
+    void rule_readsAsAGroove();
+    void guidance_readsAsDrawn_data() { addPalettes(); }
+    void guidance_readsAsDrawn();
+    void guidance_wrapsOutsideTheQuotedNames();
+
+private:
+    static void addPalettes();
+    void open();
+    // Tabs through Window's tab stops from First; checks each step's pixels.
+    void tabThrough(QWidget &Window, QWidget *First, int Stops);
+
+    QFont startFont;
+    QPalette startPalette;
+    FakeDesktopServices services;
+    FakeRegistry registry;
+    std::unique_ptr<Module1> pasted;
+    std::unique_ptr<Main> window;
+    frmAbout *about = nullptr;
+};
+
+void TestPalettes::initTestCase()
+{
+    startFont = QApplication::font();
+    startPalette = QApplication::palette();
+    QCOMPARE(QFontInfo(startFont).family(), u"DejaVu Sans"_s);
+    QCOMPARE(QApplication::style()->name(), u"fusion"_s);
+}
+
+void TestPalettes::init()
+{
+    QApplication::setFont(startFont);
+    QApplication::setPalette(startPalette);
+}
+
+void TestPalettes::cleanup()
+{
+    window.reset();
+    pasted.reset();
+    about = nullptr;
+}
+
+void TestPalettes::addPalettes()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << QApplication::style()->standardPalette();
+    QTest::newRow("Adwaita-dark") << adwaitaDark();
+    for (const char16_t *name : {u"darker", u"waves", u"dusk", u"airy"}) {
+        const QPalette scheme = qt6ctScheme(QString::fromUtf16(name));
+        QVERIFY2(scheme.color(QPalette::Window) != QPalette().color(QPalette::Window) || name == u"airy"_s,
+                 "qt6ct's colour schemes are missing");
+        QTest::newRow(QString::fromUtf16(name).toLatin1().constData()) << scheme;
+    }
+}
+
+void TestPalettes::open()
+{
+    pasted = std::make_unique<Module1>();
+    window = std::make_unique<Main>(services, *pasted, registry);
+    about = new frmAbout(services, registry, window.get());
+}
+
+void TestPalettes::tabThrough(QWidget &Window, QWidget *First, int Stops)
+{
+    QVERIFY(QTest::qWaitForWindowActive(&Window));
+    First->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), First);
+    QImage before = shot(Window);
+    QWidget *from = First;
+    double lowest = 100;
+    for (int step = 0; step < Stops; ++step) {
+        const QString name = from->objectName() + from->property("Index").toString();
+        const auto [contrast, seen] = ringContrast(before, from->geometry());
+        QVERIFY2(contrast >= 3.0,
+                 qPrintable(u"%1 with the focus: %2:1, %3"_s.arg(name).arg(contrast, 0, 'f', 2).arg(seen)));
+        lowest = std::min(lowest, contrast);
+
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget *to = QApplication::focusWidget();
+        QVERIFY(to && to != from);
+        const QImage after = shot(Window);
+        const QString next = to->objectName() + to->property("Index").toString();
+        QVERIFY2(before.copy(withRing(*from)) != after.copy(withRing(*from)),
+                 qPrintable(name + u" looks the same after it lost the focus"_s));
+        QVERIFY2(before.copy(withRing(*to)) != after.copy(withRing(*to)),
+                 qPrintable(next + u" looks the same after it took the focus"_s));
+        before = after;
+        from = to;
+    }
+    QCOMPARE(from, First); // the whole cycle
+    qInfo("%s, %s: the ring at %.2f:1 at the least", QTest::currentDataTag(), qPrintable(Window.objectName()),
+          lowest);
+}
+
+// Every tab stop of both windows, Paste the default button included:
+// taking the focus and losing it each change the control's pixels (its
+// ring's room included), and the ring reaches 3:1 against what lies next
+// to it on both sides.
+void TestPalettes::tab_showsTheFocusOnEveryControl()
+{
+    QFETCH(QPalette, palette);
+    QApplication::setPalette(palette);
+    open();
+    window->show();
+    window->activateWindow();
+    tabThrough(*window, window->txtIn, 16);
+    about->show();
+    about->activateWindow();
+    tabThrough(*about, about->cmdOK, 2);
+}
+
+// The grey line darker than the window by 1.5:1 (or black, where the window
+// leaves no darker colour that far), the white one lighter by 1.1:1 (or
+// white); on the light palette the table's grey 128 and white.
+void TestPalettes::rule_readsAsAGroove()
+{
+    QFETCH(QPalette, palette);
+    QApplication::setPalette(palette);
+    open();
+    const QImage image = shot(*about);
+    const QRect grey = about->Line1[1]->geometry(), white = about->Line1[0]->geometry();
+    const QRgb back = image.pixel(grey.center().x(), grey.top() - 3);
+    const QRgb shadow = commonest(image, QRect(white.left(), grey.top(), white.width(), 1));
+    const QRgb light = commonest(image, white);
+    qInfo("%s: %s %.2f:1 and %s %.2f:1 on %s", QTest::currentDataTag(), qPrintable(rgb(shadow)),
+          ratio(shadow, back), qPrintable(rgb(light)), ratio(light, back), qPrintable(rgb(back)));
+    if (QByteArrayView(QTest::currentDataTag()) == "light") {
+        QCOMPARE(rgb(shadow), rgb(qRgb(128, 128, 128)));
+        QCOMPARE(rgb(light), rgb(qRgb(255, 255, 255)));
+    }
+    QVERIFY2(shadow == qRgb(0, 0, 0)
+                 || (Contrast::luminance(shadow) < Contrast::luminance(back) && ratio(shadow, back) >= 1.5),
+             qPrintable(rgb(shadow)));
+    QVERIFY2(light == qRgb(255, 255, 255)
+                 || (Contrast::luminance(light) > Contrast::luminance(back) && ratio(light, back) >= 1.1),
+             qPrintable(rgb(light)));
+}
+
+// Each guidance text's strongest ink against the window: 4.5:1 as drawn.
+void TestPalettes::guidance_readsAsDrawn()
+{
+    QFETCH(QPalette, palette);
+    QApplication::setPalette(palette);
+    QApplication::setFont(QFont(u"Cantarell"_s, 11));
+    open();
+    for (const QString &text : {u"Start with 'Paste'"_s, ProgramText::AfterPaste, ProgramText::AfterCopy}) {
+        window->lblFeedback->setText(text);
+        const QImage image = shot(*window->lblFeedback);
+        const QRgb back = palette.color(QPalette::Window).rgb();
+        double strongest = 1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                strongest = std::max(strongest, ratio(image.pixel(x, y), back));
+        QVERIFY2(strongest >= 4.5, qPrintable(u"\"%1\": %2:1"_s.arg(text).arg(strongest, 0, 'f', 2)));
+    }
+}
+
+// At Noto Sans 9 "... and then select 'Copy 2'" wraps: its last line holds
+// the whole name, drawn as wide as the name alone, and the label's text is
+// the program's own.
+void TestPalettes::guidance_wrapsOutsideTheQuotedNames()
+{
+    QApplication::setFont(QFont(u"Noto Sans"_s, 9));
+    open();
+    QCOMPARE(QFontInfo(window->lblFeedback->font()).family(), u"Noto Sans"_s);
+    const QRgb back = window->palette().color(QPalette::Window).rgb();
+    for (int next = 2; next <= 5; ++next) {
+        const QString name = u"'Copy %1'"_s.arg(next);
+        const QString text = ProgramText::AfterCopy + u" and then select "_s + name;
+        window->lblFeedback->setText(text);
+        QCOMPARE(window->lblFeedback->text(), text);
+        const QImage image = shot(*window->lblFeedback);
+        // The rows of ink, and the last line's width.
+        QList<std::pair<int, int>> lines; // first and last row
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = ratio(image.pixel(x, y), back) > 1.5;
+            if (ink && (lines.isEmpty() || lines.last().second != y - 1))
+                lines.append({y, y});
+            else if (ink)
+                lines.last().second = y;
+        }
+        QVERIFY2(lines.size() >= 2, qPrintable(u"\"%1\" does not wrap here"_s.arg(text)));
+        int left = image.width(), right = -1;
+        for (int y = lines.last().first; y <= lines.last().second; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (ratio(image.pixel(x, y), back) > 1.5)
+                    left = std::min(left, x), right = std::max(right, x);
+        const int nameWidth = QFontMetrics(window->lblFeedback->font()).boundingRect(name).width();
+        QVERIFY2(right - left + 1 >= nameWidth - 2,
+                 qPrintable(u"\"%1\": its last line %2 pixels wide, the name alone %3"_s.arg(text)
+                                .arg(right - left + 1)
+                                .arg(nameWidth)));
+    }
+}
+
+QTEST_MAIN(TestPalettes)
+#include "tst_palettes.moc"
