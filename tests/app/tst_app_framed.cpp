@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -113,6 +114,8 @@ private:
     QImage settledClient(xcb_window_t Window);
     // Whether the frame lies inside the screen; why not otherwise.
     QString frameOffScreen(xcb_window_t Window);
+    // Once the window manager has framed the window and neither moves.
+    bool settledFrame(xcb_window_t Window);
 
     std::unique_ptr<XProbe> x;
     QProcess windowManager;
@@ -221,6 +224,24 @@ QImage TestAppFramed::settledClient(xcb_window_t Window)
     return ok ? shot : QImage();
 }
 
+bool TestAppFramed::settledFrame(xcb_window_t Window)
+{
+    // Frame and client are two reads: while a refit is under way the frame
+    // may already have its new size and the client not yet.
+    std::array<int, 8> last{};
+    return QTest::qWaitFor(
+        [&] {
+            const XProbe::Geometry f = x->frameGeometry(Window), c = x->geometry(Window);
+            const std::array<int, 8> now{f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height};
+            const bool same = f.height > c.height && now == last;
+            last = now;
+            if (!same)
+                QTest::qWait(100);
+            return same;
+        },
+        20000);
+}
+
 QString TestAppFramed::frameOffScreen(xcb_window_t Window)
 {
     const XProbe::Geometry f = x->frameGeometry(Window), s = x->screen();
@@ -276,7 +297,7 @@ void TestAppFramed::largeFont_wholeWindowOnTheScreen()
     });
     const xcb_window_t window = x->waitForMapped("Zorvane", 30s);
     QVERIFY2(window, "no mapped window titled Zorvane");
-    QTRY_VERIFY_WITH_TIMEOUT(x->frameGeometry(window).height > x->geometry(window).height, 10000);
+    QVERIFY2(settledFrame(window), "the window manager never framed the window");
 
     // A list of two filters, Paste, Generate and Copy 1: the guidance line
     // then wraps to a second line.
@@ -301,9 +322,9 @@ void TestAppFramed::largeFont_wholeWindowOnTheScreen()
     QVERIFY(pressKeys({u"Tab"_s, u"space"_s}));
 
     const auto check = [&](const char *When) {
-        QTRY_VERIFY2_WITH_TIMEOUT(frameOffScreen(window).isEmpty(),
-                                  qPrintable(QString::fromLatin1(When) + u": "_s + frameOffScreen(window)),
-                                  5000);
+        QVERIFY2(settledFrame(window), When);
+        const QString off = frameOffScreen(window);
+        QVERIFY2(off.isEmpty(), qPrintable(QString::fromLatin1(When) + u": "_s + off));
         const QImage client = settledClient(window);
         QVERIFY2(!client.isNull(), "the window never settled");
         const double scale = client.width() / 680.0;
