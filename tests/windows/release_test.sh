@@ -89,6 +89,15 @@ expect_size() {
     [ "$w $h" = "$2 $3" ] || fail "$4 is $w x $h, not $2 x $3"
 }
 running() { kill -0 "$program" 2>/dev/null; }
+# Window $1 is unmapped within 10 s.
+gone() {
+    local i
+    for i in $(seq 100); do
+        [ "$(xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: //p')" = IsViewable ] || return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 # The main window's table places (twips): left, top, width, height.
 Paste="120 6600 975 375" Generate="1200 6600 975 375" Copy1="120 6120 975 375"
@@ -149,7 +158,7 @@ capacity)
     click "$main" $Generate
     message=$(window_named Zorvane "$main") || fail "no capacity message"
     keys "$message" Escape
-    sleep 1
+    gone "$message" || fail "Esc did not close the message"
     running || fail "the program ended"
     # The first filter is on Copy 1, the fifth on Copy 5.
     click "$main" $Copy5
@@ -167,20 +176,20 @@ keys)
     expect_end "Alt+X"
     ;;
 about)
-    # OK by the mouse and Esc close it, the main window takes input again.
-    # (Enter on OK is the offscreen tests': under Wine without a window
-    # manager the first Return to a modal window is lost.)
+    # OK by the mouse, Enter and Esc close it; the program runs on.
     start_program
     click "$main" $About
     about=$(window_named "About Zorvane") || fail "About did not open"
     click "$about" $OK
-    sleep 1
-    xdotool search --onlyvisible --name '^About Zorvane$' >/dev/null && fail "OK did not close About"
+    gone "$about" || fail "OK did not close About"
     click "$main" $About
     about=$(window_named "About Zorvane") || fail "About did not open again"
+    keys "$about" Return
+    gone "$about" || fail "Enter did not close About"
+    click "$main" $About
+    about=$(window_named "About Zorvane") || fail "About did not open a third time"
     keys "$about" Escape
-    sleep 1
-    xdotool search --onlyvisible --name '^About Zorvane$' >/dev/null && fail "Esc did not close About"
+    gone "$about" || fail "Esc did not close About"
     running || fail "closing About ended the program"
     keys "$main" Escape
     expect_end "Esc"
@@ -218,7 +227,7 @@ sysinfo-none)
     click "$about" $SysInfo
     message=$(window_named Zorvane "$main") || fail "no message"
     keys "$message" Escape
-    sleep 1
+    gone "$message" || fail "Esc did not close the message"
     xdotool search --onlyvisible --name '^About Zorvane$' >/dev/null || fail "the message closed About"
     keys "$about" Escape
     keys "$main" Escape
