@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests use,
 # only those that are missing: apt-get as root, through sudo otherwise.
-#   scripts/deps.sh [run|dev|test]
+#   scripts/deps.sh [run|dev|test|windows]
 set -euo pipefail
 
 # The group: run (build and start the program), dev (the fast loop: the dev
-# preset's build, benchmarks included, and the unit tests) or test
-# (everything the tests, benchmarks, fuzzer and package check use; the default).
+# preset's build, benchmarks included, and the unit tests), test (everything
+# the tests, benchmarks, fuzzer and package check use; the default) or windows
+# (scripts/windows: Qt and the program cross-built, packed, tested under Wine).
 group=${1:-test}
 case "$group" in
-    run | dev | test) ;;
-    *) echo "usage: scripts/deps.sh [run|dev|test]" >&2; exit 2 ;;
+    run | dev | test | windows) ;;
+    *) echo "usage: scripts/deps.sh [run|dev|test|windows]" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -41,6 +42,15 @@ if [ "$group" = test ]; then
         desktop-file-utils appstream  # desktop entry and metainfo validators
         binutils-mingw-w64-x86-64     # windres: the tests compile the Windows resource scripts
         sway wl-clipboard wtype       # the Wayland test: a headless compositor, clipboard, keys
+    )
+fi
+if [ "$group" = windows ]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64  # the posix thread model Qt needs
+        ninja-build dpkg-dev          # Qt's build; apt-get source unpacks with dpkg-source
+        nsis zip                      # the installer and the zip
+        wine wine64 fonts-wine        # the tests: the program under Wine, Wine's Tahoma
+        xvfb xauth xclip xdotool x11-utils  # their X server, clipboard and keys
     )
 fi
 

@@ -22,9 +22,13 @@ std::string ansi(const QString &Text)
     return Text.toLocal8Bit().toStdString();
 }
 
+// Qt's Windows conversion drops a last zero as if it were the terminator;
+// the zeros a value ends in are decoded here, so that every system keeps them.
 QString fromAnsi(const std::string &Bytes)
 {
-    return QString::fromLocal8Bit(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+    const std::size_t text = Bytes.find_last_not_of('\0') + 1; // 0 when all are zeros
+    return QString::fromLocal8Bit(Bytes.data(), static_cast<qsizetype>(text))
+        + QString(static_cast<qsizetype>(Bytes.size() - text), QChar(0));
 }
 
 } // namespace

@@ -5,19 +5,11 @@
 set -euo pipefail
 exe=$(realpath "$1")
 
-# Debian's wine64 package keeps its loader off PATH.
-wine=$(command -v wine64 || true)
-[ -n "$wine" ] || wine=/usr/lib/wine/wine64
-if [ ! -x "$wine" ]; then
-    echo "wine64 is not installed: run scripts/deps.sh" >&2
-    exit 1
-fi
-wineserver=$(dirname "$wine")/wineserver64
-[ -x "$wineserver" ] || wineserver=$(dirname "$wine")/wineserver
-
 work=$(mktemp -d)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+trap '[ -z "${wineserver:-}" ] || "$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+# A prefix built whole before anything runs in it: under load cmd could
+# otherwise run before reg.exe was in place.
+. "$(dirname "$0")/../../../windows/wine_prefix.sh" "$work/prefix"
 # The current folder is searched first: no reg.exe of ours may stand in it.
 cd "$work"
 
@@ -38,8 +30,6 @@ exact="C:\\$(printf 'x%.0s' $(seq 1016)).exe"
     echo "reg add \"$key\" /v Long /t REG_SZ /d \"$long\" /f"
     echo "reg add \"$key\" /v EmptyBinary /t REG_BINARY /f"
 } | sed 's/$/\r/' >setup.bat
-# The first start of a new prefix builds it while the program starts; under
-# load cmd could run before reg.exe was in place. wineboot builds it whole first.
 # A step that fails prints its log and says how it ended: Wine itself may
 # end with nothing printed.
 step() {
@@ -52,7 +42,6 @@ step() {
         exit 1
     fi
 }
-step "wineboot --init" boot.log "$wine" wineboot --init
 step "cmd /c setup.bat" setup.log "$wine" cmd /c setup.bat
 if [ "$(grep -c 'completed successfully' setup.log)" -ne 9 ]; then
     tr -d '\r' <setup.log

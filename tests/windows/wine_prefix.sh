@@ -1,0 +1,26 @@
+# Sourced by the Windows tests: Wine's programs, and a fresh prefix in
+# $1 built whole before anything runs in it, with what the windows are
+# measured at pinned: Wine's Tahoma (Windows' dialog font; a fresh prefix
+# has none and Qt falls back to a serif) and LogPixels ($2, 96 by default).
+#   . wine_prefix.sh PREFIX [DPI]
+
+# Debian's wine64 package keeps its loader off PATH.
+wine=$(command -v wine64 || true)
+[ -n "$wine" ] || wine=/usr/lib/wine/wine64
+if [ ! -x "$wine" ]; then
+    echo "wine64 is not installed: run scripts/deps.sh windows" >&2
+    exit 1
+fi
+wineserver=$(dirname "$wine")/wineserver64
+[ -x "$wineserver" ] || wineserver=$(dirname "$wine")/wineserver
+
+export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+"$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1 || {
+    cat "$WINEPREFIX.boot.log" >&2
+    echo "wineboot --init failed" >&2
+    exit 1
+}
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${2:-96}" /f >/dev/null 2>&1
+# The registry is written when the server ends; what comes next starts anew.
+"$wineserver" -w
