@@ -3,15 +3,11 @@
 // moves; a larger font grows each window by one scale, just enough for
 // every fixed text to keep its room; a dark palette keeps every text
 // readable; and a change while the windows are up takes effect at once.
-#include "ui/about/about_window.h"
 #include "contrast.h"
+#include "desktop_windows.h"
 #include "control_places.h"
-#include "fake_desktop_services.h"
-#include "fake_registry.h"
 #include "program_texts.h"
 #include "ui/controls/line_control.h"
-#include "ui/main/main_window.h"
-#include "core/module1.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -24,7 +20,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -190,7 +185,7 @@ QColor textColour(const QLabel &Label)
 
 } // namespace
 
-class TestDesktopSettings : public QObject
+class TestDesktopSettings : public QObject, private DesktopWindows
 {
     Q_OBJECT
 
@@ -208,23 +203,11 @@ private Q_SLOTS:
     void palette_keepsEveryTextReadable();
     void liveChange_takesScaleAndColoursAtOnce();
     void liveGrowth_keepsTheWindowsOnTheScreen();
-
-private:
-    void open();
-
-    QFont startFont;
-    QPalette startPalette;
-    FakeDesktopServices services;
-    FakeRegistry registry;
-    std::unique_ptr<Module1> pasted;
-    std::unique_ptr<Main> window;
-    frmAbout *about = nullptr;
 };
 
 void TestDesktopSettings::initTestCase()
 {
-    startFont = QApplication::font();
-    startPalette = QApplication::palette();
+    rememberDesktop();
     // The fonts the tests pin, and the default among them.
     QCOMPARE(QFontInfo(startFont).family(), u"DejaVu Sans"_s);
     QCOMPARE(QFontInfo(startFont).pixelSize(), 12);
@@ -232,22 +215,12 @@ void TestDesktopSettings::initTestCase()
 
 void TestDesktopSettings::init()
 {
-    QApplication::setFont(startFont);
-    QApplication::setPalette(startPalette);
+    restoreDesktop();
 }
 
 void TestDesktopSettings::cleanup()
 {
-    window.reset();
-    pasted.reset();
-    about = nullptr;
-}
-
-void TestDesktopSettings::open()
-{
-    pasted = std::make_unique<Module1>();
-    window = std::make_unique<Main>(services, *pasted, registry);
-    about = new frmAbout(services, registry, window.get());
+    close();
 }
 
 void TestDesktopSettings::font_growsEachWindowJustEnough_data()

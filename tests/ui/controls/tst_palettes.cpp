@@ -3,14 +3,10 @@
 // every control and moves with Tab, the About window's rule reads as a
 // groove, and the guidance line's blue reads as drawn. Then, at Noto Sans
 // 9, a wrapped guidance line keeps its quoted name whole.
-#include "ui/about/about_window.h"
 #include "contrast.h"
-#include "fake_desktop_services.h"
-#include "fake_registry.h"
+#include "desktop_windows.h"
 #include "program_texts.h"
 #include "ui/controls/line_control.h"
-#include "ui/main/main_window.h"
-#include "core/module1.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,7 +18,6 @@
 #include <QTest>
 
 #include <map>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -137,7 +132,7 @@ QRect withRing(const QWidget &Control)
 
 } // namespace
 
-class TestPalettes : public QObject
+class TestPalettes : public QObject, private DesktopWindows
 {
     Q_OBJECT
 
@@ -156,38 +151,25 @@ private Q_SLOTS:
 
 private:
     static void addPalettes();
-    void open();
     // Tabs through Window's tab stops from First; checks each step's pixels.
     void tabThrough(QWidget &Window, QWidget *First, int Stops);
-
-    QFont startFont;
-    QPalette startPalette;
-    FakeDesktopServices services;
-    FakeRegistry registry;
-    std::unique_ptr<Module1> pasted;
-    std::unique_ptr<Main> window;
-    frmAbout *about = nullptr;
 };
 
 void TestPalettes::initTestCase()
 {
-    startFont = QApplication::font();
-    startPalette = QApplication::palette();
+    rememberDesktop();
     QCOMPARE(QFontInfo(startFont).family(), u"DejaVu Sans"_s);
     QCOMPARE(QApplication::style()->name(), u"fusion"_s);
 }
 
 void TestPalettes::init()
 {
-    QApplication::setFont(startFont);
-    QApplication::setPalette(startPalette);
+    restoreDesktop();
 }
 
 void TestPalettes::cleanup()
 {
-    window.reset();
-    pasted.reset();
-    about = nullptr;
+    close();
 }
 
 void TestPalettes::addPalettes()
@@ -201,13 +183,6 @@ void TestPalettes::addPalettes()
                  "qt6ct's colour schemes are missing");
         QTest::newRow(QString::fromUtf16(name).toLatin1().constData()) << scheme;
     }
-}
-
-void TestPalettes::open()
-{
-    pasted = std::make_unique<Module1>();
-    window = std::make_unique<Main>(services, *pasted, registry);
-    about = new frmAbout(services, registry, window.get());
 }
 
 void TestPalettes::tabThrough(QWidget &Window, QWidget *First, int Stops)
