@@ -10,8 +10,8 @@ case "$1" in
         . "$(dirname "$0")/wine_prefix.sh" "$2"
         ;;
     cleanup)
-        export WINEPREFIX=$2
-        "$(dirname "$(command -v wine64 || echo /usr/lib/wine/wine64)")"/wineserver64 -k 2>/dev/null || true
+        . "$(dirname "$0")/wine.sh" "$2"
+        "$wineserver" -k 2>/dev/null || true
         rm -rf "$2" "$2.boot.log"
         ;;
 esac

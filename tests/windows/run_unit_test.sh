@@ -8,8 +8,7 @@ set -euo pipefail
 exe=$1
 shift
 : "${ZORVANE_WINE_PREFIX:?set by the test}" "${ZORVANE_WINE_DLL_DIRS:?set by the test}"
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEPREFIX=$ZORVANE_WINE_PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/wine.sh" "$ZORVANE_WINE_PREFIX"
 path=
 IFS=: read -r -a dirs <<<"$ZORVANE_WINE_DLL_DIRS"
 for d in "${dirs[@]}"; do

@@ -1,20 +1,10 @@
-# Sourced by the Windows tests: Wine's programs, and a fresh prefix in
+# Sourced by the Windows tests: Wine's programs (wine.sh), and a fresh prefix in
 # $1 built whole before anything runs in it, with what the windows are
 # measured at pinned: Wine's Tahoma (Windows' dialog font; a fresh prefix
 # has none and Qt falls back to a serif) and LogPixels ($2, 96 by default).
 #   . wine_prefix.sh PREFIX [DPI]
 
-# Debian's wine64 package keeps its loader off PATH.
-wine=$(command -v wine64 || true)
-[ -n "$wine" ] || wine=/usr/lib/wine/wine64
-if [ ! -x "$wine" ]; then
-    echo "wine64 is not installed: run scripts/deps.sh windows" >&2
-    exit 1
-fi
-wineserver=$(dirname "$wine")/wineserver64
-[ -x "$wineserver" ] || wineserver=$(dirname "$wine")/wineserver
-
-export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "${BASH_SOURCE[0]}")/wine.sh" "$1"
 "$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1 || {
     cat "$WINEPREFIX.boot.log" >&2
     echo "wineboot --init failed" >&2
