@@ -13,6 +13,7 @@
 #include "device_picture.h"
 #include "contrast.h"
 #include "control_places.h"
+#include "pixels.h"
 #include "program_texts.h"
 #include "program_under_test.h"
 #include "xprobe.h"
@@ -43,6 +44,9 @@ using namespace std::chrono_literals;
 using DevicePicture::describe;
 
 namespace {
+
+using Pixels::commonest;
+using Pixels::rgb;
 
 // A desktop setting, as the environment and the files a desktop gives its programs.
 struct Setting
@@ -160,29 +164,9 @@ constexpr int InkTolerance = 24;
 // A frame or an outline differs from the window by more than this.
 constexpr int EdgeTolerance = 8;
 
-QString rgb(QRgb P)
-{
-    return u"(%1,%2,%3)"_s.arg(qRed(P)).arg(qGreen(P)).arg(qBlue(P));
-}
-
 QRgb colour(const QJsonObject &Probe, const char16_t *Role)
 {
     return QColor(Probe[u"palette"_s][QString::fromUtf16(Role)].toString()).rgb();
-}
-
-// The colour most pixels of R have.
-QRgb commonest(const QImage &Image, const QRect &R)
-{
-    std::map<QRgb, int> counts;
-    for (int y = R.top(); y <= R.bottom(); ++y)
-        for (int x = R.left(); x <= R.right(); ++x)
-            ++counts[Image.pixel(x, y)];
-    QRgb best = 0;
-    int most = -1;
-    for (const auto &[p, n] : counts)
-        if (n > most)
-            best = p, most = n;
-    return best;
 }
 
 // A text's ink: its box and its pixel of most contrast with the background.

@@ -5,6 +5,7 @@
 // 9, a wrapped guidance line keeps its quoted name whole.
 #include "contrast.h"
 #include "desktop_windows.h"
+#include "pixels.h"
 #include "program_texts.h"
 #include "ui/controls/line_control.h"
 
@@ -16,8 +17,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
-
-#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -59,27 +58,9 @@ QPalette adwaitaDark()
     return p;
 }
 
-double ratio(QRgb A, QRgb B)
-{
-    return Contrast::ratio(A, B);
-}
-
-QString rgb(QRgb P)
-{
-    return u"(%1,%2,%3)"_s.arg(qRed(P)).arg(qGreen(P)).arg(qBlue(P));
-}
-
-// The colour most pixels of R have.
-QRgb commonest(const QImage &Image, const QRect &R)
-{
-    std::map<QRgb, int> counts;
-    for (int y = R.top(); y <= R.bottom(); ++y)
-        for (int x = R.left(); x <= R.right(); ++x)
-            ++counts[Image.pixel(x, y)];
-    return std::max_element(counts.begin(), counts.end(),
-                            [](const auto &A, const auto &B) { return A.second < B.second; })
-        ->first;
-}
+using Contrast::ratio;
+using Pixels::commonest;
+using Pixels::rgb;
 
 QImage shot(QWidget &Window)
 {
