@@ -51,7 +51,7 @@ QColor readableBlue(const QColor &Background)
     QColor best = blue;
     double bestContrast = ContrastRatio(blue, Background);
     for (int step = 0; step <= 255 && bestContrast < BlueAim; ++step) {
-        for (const QColor &tried : {QColor(step, step, 255), QColor(0, 0, 255 - step)}) {
+        for (const QColor &tried : {mixed(blue, White, step), mixed(blue, Black, step)}) {
             const double contrast = ContrastRatio(tried, Background);
             if (contrast > bestContrast) {
                 best = tried;
