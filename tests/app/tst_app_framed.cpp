@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -206,40 +207,52 @@ void TestAppFramed::largeFont_wholeWindowOnTheScreen_data()
             QTest::newRow(r.name) << r.points << r.later;
 }
 
-QImage TestAppFramed::settledClient(xcb_window_t Window)
+namespace {
+
+// What Read gives once two reads 100 ms apart agree on a value Usable
+// takes; nothing when none does within 20 s.
+template <typename Read, typename Usable>
+auto steady(Read ReadNow, Usable IsUsable) -> std::optional<decltype(ReadNow())>
 {
-    QImage last, shot;
+    std::optional<decltype(ReadNow())> last;
     const bool ok = QTest::qWaitFor(
         [&] {
-            const XProbe::Image pixels = x->grab(Window);
-            shot = pixels.argb.empty() ? QImage()
-                                       : DevicePicture::toImage(pixels).convertToFormat(QImage::Format_RGB32);
-            const bool same = !shot.isNull() && shot == last;
-            last = shot;
+            auto now = ReadNow();
+            const bool same = IsUsable(now) && last && now == *last;
+            last = std::move(now);
             if (!same)
                 QTest::qWait(100);
             return same;
         },
         20000);
-    return ok ? shot : QImage();
+    return ok ? last : std::nullopt;
+}
+
+} // namespace
+
+QImage TestAppFramed::settledClient(xcb_window_t Window)
+{
+    const auto shot = steady(
+        [&] {
+            const XProbe::Image pixels = x->grab(Window);
+            return pixels.argb.empty() ? QImage()
+                                       : DevicePicture::toImage(pixels).convertToFormat(QImage::Format_RGB32);
+        },
+        [](const QImage &Shot) { return !Shot.isNull(); });
+    return shot.value_or(QImage());
 }
 
 bool TestAppFramed::settledFrame(xcb_window_t Window)
 {
     // Frame and client are two reads: while a refit is under way the frame
     // may already have its new size and the client not yet.
-    std::array<int, 8> last{};
-    return QTest::qWaitFor(
-        [&] {
-            const XProbe::Geometry f = x->frameGeometry(Window), c = x->geometry(Window);
-            const std::array<int, 8> now{f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height};
-            const bool same = f.height > c.height && now == last;
-            last = now;
-            if (!same)
-                QTest::qWait(100);
-            return same;
-        },
-        20000);
+    return steady(
+               [&] {
+                   const XProbe::Geometry f = x->frameGeometry(Window), c = x->geometry(Window);
+                   return std::array<int, 8>{f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height};
+               },
+               [](const std::array<int, 8> &G) { return G[3] > G[7]; }) // frame taller than client
+        .has_value();
 }
 
 QString TestAppFramed::frameOffScreen(xcb_window_t Window)
@@ -298,6 +311,8 @@ void TestAppFramed::largeFont_wholeWindowOnTheScreen()
     const xcb_window_t window = x->waitForMapped("Zorvane", 30s);
     QVERIFY2(window, "no mapped window titled Zorvane");
     QVERIFY2(settledFrame(window), "the window manager never framed the window");
+    // Off the screen, the window's picture cannot be read whole: say so first.
+    QVERIFY2(frameOffScreen(window).isEmpty(), qPrintable(frameOffScreen(window)));
 
     // A list of two filters, Paste, Generate and Copy 1: the guidance line
     // then wraps to a second line.
