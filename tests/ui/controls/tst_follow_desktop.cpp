@@ -4,8 +4,11 @@
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
 #include "ui/about/about_window.h"
+#include "ui/controls/control_table.h"
 #include "ui/controls/desktop_colours.h"
 #include "ui/controls/table_layout.h"
+#include "ui/controls/text_fit.h"
+#include "ui/controls/twips.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 
@@ -32,6 +35,7 @@ private Q_SLOTS:
     void darkPalette_blackTextIsTheWindowText();
     void placedInside_meetsTheEdges_data();
     void placedInside_meetsTheEdges();
+    void fit_leavesRoomForAQuotedNameKeptWhole();
 
 private:
     QString startStyle;
@@ -113,6 +117,37 @@ void TestFollowDesktop::placedInside_meetsTheEdges()
     QFETCH(QPoint, placed);
     const QRect room(0, 30, 800, 600);
     QCOMPARE(PlacedInside(frame, room), placed);
+}
+
+// The program's quoted names end their texts, where keeping one whole never
+// costs a line; inside a text it can. At this font, in the box the text
+// would need with a line break inside 'Copy 2', the name kept whole takes a
+// third line: the fit makes room for the text as the label draws it, which,
+// drawn taller than its box, has no ink below it.
+void TestFollowDesktop::fit_leavesRoomForAQuotedNameKeptWhole()
+{
+    QApplication::setFont(QFont(u"DejaVu Sans"_s, 16));
+    const QString text = u"Then select 'Copy 2' and Paste"_s;
+    QWidget window;
+    const ControlRow row{u"lblFixture", u"", 0, 0, 1710, 480};
+    QLabel *label = ControlTable::label(window, row, text);
+    const double scale = FitWindow(window, {{label, {text}}}, 4.0);
+    PlaceAtScale(window, QSize(1710, 480), TwipsScale(scale));
+
+    const QRect box = label->geometry();
+    label->resize(box.width(), box.height() * 2);
+    const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb back = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+    int lowestInk = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != back)
+                lowestInk = y;
+    qInfo("scale %.4f: the label %d x %d, its ink down to row %d", scale, box.width(), box.height(),
+          lowestInk);
+    QVERIFY2(lowestInk >= 0, "no text drawn");
+    const QString cut = u"ink down to row %1 of a box %2 high"_s.arg(lowestInk).arg(box.height());
+    QVERIFY2(lowestInk < box.height(), qPrintable(cut));
 }
 
 QTEST_MAIN(TestFollowDesktop)
