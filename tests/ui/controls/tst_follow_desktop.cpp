@@ -1,6 +1,7 @@
 // How a window follows the desktop, in the cases the desktop settings suite
 // cannot tell apart: a style change while the window is up, a dark palette
-// whose text colours differ, and a window pushed back to the screen's edges.
+// whose text colours differ, a window pushed back to the screen's edges, a
+// quoted name kept whole inside a text, and a framed window moved.
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
 #include "ui/about/about_window.h"
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void placedInside_meetsTheEdges_data();
     void placedInside_meetsTheEdges();
     void fit_leavesRoomForAQuotedNameKeptWhole();
+    void framed_staysWhereItIsMoved();
 
 private:
     QString startStyle;
@@ -148,6 +150,24 @@ void TestFollowDesktop::fit_leavesRoomForAQuotedNameKeptWhole()
     QVERIFY2(lowestInk >= 0, "no text drawn");
     const QString cut = u"ink down to row %1 of a box %2 high"_s.arg(lowestInk).arg(box.height());
     QVERIFY2(lowestInk < box.height(), qPrintable(cut));
+}
+
+// Once framed, the main window is centred once: a window moved later, as a
+// user drags it, stays where it is put.
+void TestFollowDesktop::framed_staysWhereItIsMoved()
+{
+    Module1 pasted;
+    Main window(services, pasted, registry);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.windowHandle()->frameMargins().isNull());
+    const QRect room = window.screen()->availableGeometry();
+    QTRY_VERIFY((window.frameGeometry().center() - room.center()).manhattanLength() <= 1);
+
+    const QPoint moved = window.frameGeometry().topLeft() + QPoint(-37, 23);
+    window.move(moved);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.frameGeometry().topLeft(), moved);
 }
 
 QTEST_MAIN(TestFollowDesktop)
