@@ -1,28 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests use,
 # only those that are missing: apt-get as root, through sudo otherwise.
-#   scripts/deps.sh [run|dev|test|windows]
+#   scripts/deps.sh [run|dev|test|windows|fresh]
 set -euo pipefail
 
 # The group: run (build and start the program), dev (the fast loop: the dev
 # preset's build, benchmarks included, and the unit tests), test (everything
 # the tests, benchmarks, fuzzer and package check use; the default) or windows
-# (scripts/windows: Qt and the program cross-built, packed, tested under Wine).
+# (scripts/windows: Qt and the program cross-built, packed, tested under Wine)
+# or fresh (scripts/fresh-test: the test command in a fresh Debian root).
 group=${1:-test}
 case "$group" in
-    run | dev | test | windows) ;;
-    *) echo "usage: scripts/deps.sh [run|dev|test|windows]" >&2; exit 2 ;;
+    run | dev | test | windows | fresh) ;;
+    *) echo "usage: scripts/deps.sh [run|dev|test|windows|fresh]" >&2; exit 2 ;;
 esac
 
-packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev        # Qt 6 Widgets and its OpenGL headers
-    libxcb1-dev                   # who owns the clipboard; the X tools look at windows
-    libx11-dev                    # the name of the X server Qt is on
-    qt6-wayland                   # Qt's plugin for Wayland desktops
-    fonts-dejavu-core             # a font, also on a bare machine
-)
-if [ "$group" != run ]; then
+packages=()
+if [ "$group" != fresh ]; then
+    packages+=(
+        build-essential cmake ninja-build pkg-config
+        qt6-base-dev libgl-dev        # Qt 6 Widgets and its OpenGL headers
+        libxcb1-dev                   # who owns the clipboard; the X tools look at windows
+        libx11-dev                    # the name of the X server Qt is on
+        qt6-wayland                   # Qt's plugin for Wayland desktops
+        fonts-dejavu-core             # a font, also on a bare machine
+    )
+fi
+if [ "$group" = dev ] || [ "$group" = test ] || [ "$group" = windows ]; then
     packages+=(
         libbenchmark-dev              # benchmarks
         fonts-noto-core fonts-cantarell  # KDE's and GNOME's default fonts: the windows at desktop fonts
@@ -33,6 +37,7 @@ if [ "$group" = test ]; then
         clang-format-14 git           # the format check
         xvfb xauth x11-utils xdotool  # tests that need a real X server
         g++-mingw-w64-x86-64 wine64   # the Windows registry reader, cross-compiled and run under Wine
+        fonts-wine                    # Wine's Tahoma, which every Wine prefix of the tests gets
         openbox                       # program test under a reparenting window manager
         qt6-gtk-platformtheme xsettingsd gnome-themes-extra  # GNOME's settings through XSETTINGS, Adwaita-dark
         qt6ct                         # KDE-like font and colour scheme settings
@@ -52,6 +57,10 @@ if [ "$group" = windows ]; then
         wine wine64 fonts-wine        # the tests: the program under Wine, Wine's Tahoma
         xvfb xauth xclip xdotool x11-utils  # their X server, clipboard and keys
     )
+fi
+
+if [ "$group" = fresh ]; then
+    packages+=(debootstrap git)       # the fresh root and the clean clone in it
 fi
 
 missing=()
