@@ -26,23 +26,24 @@ if [ "$group" != fresh ]; then
         fonts-dejavu-core             # a font, also on a bare machine
     )
 fi
-if [ "$group" = dev ] || [ "$group" = test ] || [ "$group" = windows ]; then
+if [ "$group" = dev ] || [ "$group" = test ]; then
     packages+=(
         libbenchmark-dev              # benchmarks
         fonts-noto-core fonts-cantarell  # KDE's and GNOME's default fonts: the windows at desktop fonts
+        qt6ct                         # its colour schemes (tst_palettes reads them); KDE-like settings for the program tests
     )
 fi
 if [ "$group" = test ]; then
     packages+=(
         clang-format-14 git           # the format check
-        xvfb xauth x11-utils xdotool  # tests that need a real X server
-        g++-mingw-w64-x86-64 wine64   # the Windows registry reader, cross-compiled and run under Wine
+        xvfb x11-utils xdotool        # tests that need a real X server; xprop and xwininfo; keys and clicks
+        g++-mingw-w64-x86-64-posix wine64  # the Windows registry reader, cross-compiled and run under Wine
         fonts-wine                    # Wine's Tahoma, which every Wine prefix of the tests gets
         openbox                       # program test under a reparenting window manager
-        qt6-gtk-platformtheme xsettingsd gnome-themes-extra  # GNOME's settings through XSETTINGS, Adwaita-dark
-        qt6ct                         # KDE-like font and colour scheme settings
-        xclip mawk                    # the benchmark's shell one-liner that does the whole job
-        clang-14 libclang-rt-14-dev libfuzzer-14-dev  # the filter core fuzzer (scripts/fuzz)
+        qt6-gtk-platformtheme xsettingsd gnome-themes-extra-data  # GNOME's settings through XSETTINGS, Adwaita-dark
+        xclip                         # a real clipboard owner: the clipboard reader, framed and Windows tests, the benchmark
+        mawk                          # the benchmark's shell one-liner that does the whole job
+        clang-14 libclang-rt-14-dev   # the filter core fuzzer (scripts/fuzz): libFuzzer and the sanitizers' runtimes
         dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
         desktop-file-utils appstream  # desktop entry and metainfo validators
         binutils-mingw-w64-x86-64     # windres: the tests compile the Windows resource scripts
@@ -52,10 +53,12 @@ fi
 if [ "$group" = windows ]; then
     packages+=(
         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64  # the posix thread model Qt needs
-        ninja-build dpkg-dev          # Qt's build; apt-get source unpacks with dpkg-source
-        nsis zip                      # the installer and the zip
+        ninja-build dpkg-dev perl     # Qt's build (its syncqt is Perl); apt-get source unpacks with dpkg-source
+        nsis                          # the installer
         wine wine64 fonts-wine        # the tests: the program under Wine, Wine's Tahoma
-        xvfb xauth xclip xdotool x11-utils  # their X server, clipboard and keys
+        libxrandr2 libxrender1 libxi6 libxinerama1 libxcomposite1 libxcursor1  # what Wine's X11 driver loads
+        xvfb xclip xdotool x11-utils unzip  # their X server, clipboard, keys, xwininfo; the zip unpacked
+        fonts-noto-core qt6ct         # the unit tests under Wine: their font folder, qt6ct's colour schemes
     )
 fi
 
