@@ -137,6 +137,17 @@ void TestFollowDesktop::fit_leavesRoomForAQuotedNameKeptWhole()
     PlaceAtScale(window, QSize(1710, 480), TwipsScale(scale));
 
     const QRect box = label->geometry();
+    // The case this is about: a few pixels narrower, the text broken inside
+    // the name would take two lines, and kept whole three.
+    const QFontMetrics metrics(label->font());
+    const auto lines = [&](const QString &Laid) {
+        const QRect r(0, 0, box.width() - 3, 1 << 20);
+        const int height = metrics.boundingRect(r, Qt::AlignLeft | Qt::TextWordWrap, Laid).height();
+        return qRound(double(height) / metrics.lineSpacing());
+    };
+    QCOMPARE(lines(text), 2);
+    QCOMPARE(lines(KeptWhole(text)), 3);
+
     label->resize(box.width(), box.height() * 2);
     const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb back = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
