@@ -1,10 +1,10 @@
 // The real program under a reparenting window manager (openbox, started
 // here on the private Xvfb): the frame the window manager puts around the
 // window, measured from outside, is centred on the screen, and stays where
-// a user's move puts it. At large fonts
-// (qt6ct's) on screens that hold the window back, the whole frame stays on
-// the screen, at start and after a live change of the font, and in the X
-// server's pixels every caption and label is whole inside its box.
+// a user's move puts it. At large fonts (qt6ct's) on screens that hold the
+// window back, the whole frame stays on the screen, at start and after a
+// live change of the font, and in the X server's pixels every caption and
+// label is whole inside its box.
 #include "device_picture.h"
 #include "program_under_test.h"
 #include "xprobe.h"
