@@ -4,7 +4,7 @@
 
 #include "platform/desktop_services.h"
 #include "ui/controls/handler_guard.h"
-#include "ui/about/registry_reader.h"
+#include "platform/registry_reader.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,7 @@
 #include "platform/desktop_services.h"
 #include "ui/controls/handler_guard.h"
 #include "ui/controls/program_icon.h"
-#include "ui/about/registry.h"
+#include "platform/registry.h"
 #include "ui/controls/table_layout.h"
 #include "ui/controls/text_box.h"
 #include "ui/controls/text_fit.h"
