@@ -4,6 +4,7 @@
 // clipboard's text. Without it a user's last filter dies with the program.
 #include "program_under_test.h"
 #include "xprobe.h"
+#include "platform/malloc_owned.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -51,8 +52,8 @@ public:
     {
         if (xcb_connection_has_error(conn))
             return false;
-        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-            xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, manager), nullptr), &std::free);
+        const MallocOwned<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, manager), nullptr));
         return owner && owner->owner == window;
     }
 
@@ -73,10 +74,8 @@ public:
 private:
     xcb_atom_t atom(const char *Name)
     {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(qstrlen(Name)), Name),
-                                  nullptr),
-            &std::free);
+        const MallocOwned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(qstrlen(Name)), Name), nullptr));
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
@@ -111,11 +110,8 @@ private:
 
     QString readSaved()
     {
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(
-                conn, xcb_get_property(conn, 1, window, saved, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
-                nullptr),
-            &std::free);
+        const MallocOwned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            conn, xcb_get_property(conn, 1, window, saved, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr));
         if (!reply)
             return {};
         return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
