@@ -13,6 +13,7 @@
 #include "ui/controls/text_box.h"
 #include "ui/controls/text_fit.h"
 #include "ui/controls/twips.h"
+#include "ui/controls/window_on_screen.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
