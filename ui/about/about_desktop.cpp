@@ -4,12 +4,9 @@
 
 #include "ui/controls/control_table.h"
 #include "ui/controls/desktop_colours.h"
-#include "ui/controls/focus_ring.h"
+#include "ui/controls/follow_desktop.h"
 #include "ui/controls/line_control.h"
-#include "ui/controls/table_layout.h"
 #include "ui/controls/text_fit.h"
-#include "ui/controls/twips.h"
-#include "ui/controls/window_on_screen.h"
 
 #include <QLabel>
 
@@ -17,21 +14,17 @@
 // whenever the desktop changes either.
 void frmAbout::followDesktop()
 {
-    const DesktopColours colours = ColoursFor(palette());
-    for (QLabel *l : {lblDescription, lblTitle, lblDisclaimer})
-        ControlTable::setTextColour(*l, colours.black);
-    Line1[0]->setColour(colours.ruleLight);
-    Line1[1]->setColour(colours.ruleShadow);
-    focusRing->setColour(colours.focus);
-
     // Sized for its owner's screen and frame, where it is shown.
     const QWidget *owner = parentWidget();
-    scale = FitWindow(*this, fixedTexts(), LargestScale(owner ? *owner : *this, ClientTwips));
-    const TwipsScale twips(scale);
-    PlaceAtScale(*this, ClientTwips, twips);
-    placeUntabled(twips);
-    focusRing->follow();
-    KeepOnScreen(*this);
+    scale = FollowDesktop(
+        *this, ClientTwips, fixedTexts(), *focusRing, owner ? *owner : *this,
+        [this](const DesktopColours &Colours) {
+            for (QLabel *l : {lblDescription, lblTitle, lblDisclaimer})
+                ControlTable::setTextColour(*l, Colours.black);
+            Line1[0]->setColour(Colours.ruleLight);
+            Line1[1]->setColour(Colours.ruleShadow);
+        },
+        [this](const TwipsScale &Twips) { placeUntabled(Twips); });
 }
 
 void frmAbout::changeEvent(QEvent *Event)

@@ -2,7 +2,6 @@
 
 #include "ui/controls/twips.h"
 
-#include <QEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -13,17 +12,5 @@ void PlaceAtScale(QWidget &Window, QSize ClientTwips, const TwipsScale &Scale)
         const QVariant place = control->property(TwipsProperty);
         if (place.isValid())
             control->setGeometry(Scale.rect(place.toRect()));
-    }
-}
-
-bool IsDesktopChange(const QEvent &Event)
-{
-    switch (Event.type()) {
-    case QEvent::FontChange:
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange:
-        return true;
-    default:
-        return false;
     }
 }

@@ -5,7 +5,6 @@
 
 #include <QSize>
 
-class QEvent;
 class QWidget;
 class TwipsScale;
 
@@ -13,6 +12,3 @@ inline constexpr char TwipsProperty[] = "Twips";
 
 // The client area and every control that carries a table place.
 void PlaceAtScale(QWidget &Window, QSize ClientTwips, const TwipsScale &Scale);
-
-// A change of the desktop's font, palette or style: the window follows it.
-bool IsDesktopChange(const QEvent &Event);

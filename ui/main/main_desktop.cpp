@@ -5,11 +5,8 @@
 
 #include "ui/controls/control_table.h"
 #include "ui/controls/desktop_colours.h"
-#include "ui/controls/focus_ring.h"
-#include "ui/controls/table_layout.h"
+#include "ui/controls/follow_desktop.h"
 #include "ui/controls/text_fit.h"
-#include "ui/controls/twips.h"
-#include "ui/controls/window_on_screen.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -18,15 +15,11 @@
 // whenever the desktop changes either. Texts, focus and copy areas stay.
 void Main::followDesktop()
 {
-    const DesktopColours colours = ColoursFor(palette());
-    feedbackBlue = colours.blue;
-    ControlTable::setTextColour(*lblFeedback, feedbackBlue);
-    focusRing->setColour(colours.focus);
-
-    scale = FitWindow(*this, fixedTexts(), LargestScale(*this, ClientTwips));
-    PlaceAtScale(*this, ClientTwips, TwipsScale(scale));
-    focusRing->follow();
-    KeepOnScreen(*this);
+    scale = FollowDesktop(*this, ClientTwips, fixedTexts(), *focusRing, *this,
+                          [this](const DesktopColours &Colours) {
+                              feedbackBlue = Colours.blue;
+                              ControlTable::setTextColour(*lblFeedback, feedbackBlue);
+                          });
 }
 
 void Main::changeEvent(QEvent *Event)
