@@ -149,6 +149,8 @@ void TestAppFramed::cleanupTestCase()
 
 void TestAppFramed::start_frameCentredOnScreen()
 {
+    if (x->screen().width != 1280 || x->screen().height != 1024)
+        QSKIP("the same on every screen: run on the default one");
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.setProcessEnvironment(programEnvironment());
     program.start(QStringLiteral(ZORVANE_BINARY), {});
@@ -202,9 +204,15 @@ void TestAppFramed::largeFont_wholeWindowOnTheScreen_data()
         {"DejaVu Sans 16 on 1024x768", {1024, 768}, 16, 0},
         {"DejaVu Sans 16 on 800x600", {800, 600}, 16, 0},
     };
-    for (const auto &r : rows)
-        if (r.screen == size)
+    bool any = false;
+    for (const auto &r : rows) {
+        if (r.screen == size) {
             QTest::newRow(r.name) << r.points << r.later;
+            any = true;
+        }
+    }
+    if (!any)
+        QSKIP("no row for this screen: these screens hold the window back");
 }
 
 namespace {

@@ -408,6 +408,9 @@ void TestAboutWindow::labels_wrapAtWordsAndFitTheirBoxes()
 
 void TestAboutWindow::buttons_captionsFitTheirButtons()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the offscreen platform hints fully on Windows: whether a caption fits is Linux's alone");
+#endif
     withAboutOpen([](frmAbout &About) {
         for (QPushButton *b : {About.cmdOK, About.cmdSysInfo}) {
             // At the default font "System Info..." takes 82 of its button's 83 pixels.

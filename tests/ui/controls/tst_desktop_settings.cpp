@@ -183,6 +183,14 @@ QColor textColour(const QLabel &Label)
     return Label.palette().color(QPalette::WindowText);
 }
 
+// The screens the suite runs on (screens.json and the others beside it).
+constexpr QSize LargeScreen(2560, 2048), SmallScreen(800, 600);
+
+QSize screenSize()
+{
+    return QGuiApplication::primaryScreen()->size();
+}
+
 } // namespace
 
 class TestDesktopSettings : public QObject, private DesktopWindows
@@ -239,6 +247,11 @@ void TestDesktopSettings::font_growsEachWindowJustEnough_data()
 
 void TestDesktopSettings::font_growsEachWindowJustEnough()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the offscreen platform hints fully on Windows: whether a text fits at a font is Linux's alone");
+#endif
+    if (screenSize() != LargeScreen)
+        QSKIP("needs the large screen, which caps no row's scale");
     QFETCH(QString, family);
     QFETCH(int, points);
     QFETCH(bool, grows);
@@ -279,6 +292,8 @@ void TestDesktopSettings::font_growsEachWindowJustEnough()
 
 void TestDesktopSettings::screen_capsTheScale()
 {
+    if (screenSize() != SmallScreen)
+        QSKIP("needs the 800 x 600 screen, which the main window outgrows");
     // At 16 points the main window wants about 1.7 times its table: more
     // than an 800 x 600 screen holds. It takes the screen's room instead.
     QApplication::setFont(QFont(u"DejaVu Sans"_s, 16));
@@ -361,6 +376,8 @@ void TestDesktopSettings::palette_keepsEveryTextReadable_data()
 
 void TestDesktopSettings::palette_keepsEveryTextReadable()
 {
+    if (screenSize() != LargeScreen)
+        QSKIP("the same on every screen: run on the large one");
     QFETCH(QPalette, palette);
     QFETCH(bool, light);
     QApplication::setPalette(palette);
@@ -408,6 +425,8 @@ void TestDesktopSettings::palette_keepsEveryTextReadable()
 
 void TestDesktopSettings::liveChange_takesScaleAndColoursAtOnce()
 {
+    if (screenSize() != LargeScreen)
+        QSKIP("the same on every screen: run on the large one");
     open();
     window->show();
     about->show();
@@ -468,6 +487,8 @@ void TestDesktopSettings::liveChange_takesScaleAndColoursAtOnce()
 
 void TestDesktopSettings::liveGrowth_keepsTheWindowsOnTheScreen()
 {
+    if (screenSize() != LargeScreen)
+        QSKIP("the same on every screen: run on the large one");
     open();
     // Near the screen's bottom right corner, as a user may have put them.
     const QRect room = window->screen()->availableGeometry();
