@@ -160,18 +160,16 @@ void TestAppClipboardManager::esc_handsTheLastCopyToTheClipboardManager()
     QVERIFY(manager.owning());
 
     // Two filters' worth of names; the first filter is what Copy 1 takes.
-    QString list;
-    QStringList first;
+    QStringList names = cameraNames(), first;
     qsizetype length = 9;
-    for (int i = 0; i < 1500; ++i) {
-        const QString name = u"img_20231224_%1.jpg"_s.arg(i, 6, 10, QChar(u'0'));
-        list += name.toUpper() + u"\r\n"_s;
+    for (QString &name : names) {
+        name = name.toUpper();
         if (length <= 32000) {
             length += (first.isEmpty() ? 0 : 3) + name.size();
-            first.append(name);
+            first.append(name.toLower());
         }
     }
-    QGuiApplication::clipboard()->setText(list);
+    QGuiApplication::clipboard()->setText(wantedList(names));
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -182,9 +180,8 @@ void TestAppClipboardManager::esc_handsTheLastCopyToTheClipboardManager()
     QVERIFY(window);
     x.focus(window);
     // Paste (Enter in the paste area), three Tabs to Generate, one more to Copy 1.
-    QVERIFY(pressKeys({u"Return"_s}));
-    QVERIFY(pressKeys({u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}));
-    QVERIFY(pressKeys({u"Tab"_s, u"space"_s}));
+    QVERIFY(pressKeys(pasteAndGenerateKeys()));
+    QVERIFY(pressKeys(copyOneKeys()));
     const QString filter = u"Subject: "_s + first.join(u" | "_s);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), filter, 20000);
 

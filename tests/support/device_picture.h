@@ -2,6 +2,7 @@
 // the HiDPI tests read from it: where something is drawn.
 #pragma once
 
+#include "control_places.h"
 #include "xprobe.h"
 
 #include <QImage>
@@ -11,15 +12,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace DevicePicture {
 
-// Twips, 15 to a pixel at 96 dpi, to device pixels at Scale; worked out here,
-// not with the windows' own conversion, so that the tests check that too.
+// Twips to device pixels at a device pixel ratio of Scale.
 inline QRect devicePixels(const QRect &Twips, int Scale)
 {
-    return {Twips.x() / 15 * Scale, Twips.y() / 15 * Scale, Twips.width() / 15 * Scale,
-            Twips.height() / 15 * Scale};
+    return ControlPlaces::pixels(Twips, Scale);
 }
 
 inline QImage toImage(const XProbe::Image &Pixels)
@@ -40,27 +40,43 @@ inline QImage grab(WId Window)
                                : toImage(pixels).convertToFormat(QImage::Format_RGB32);
 }
 
+// What Read gives, with events flowing, once two reads GapMs apart agree
+// on a value Usable takes: a wait that proves an absence, of further
+// change. Nothing when none does within TimeoutMs.
+template <typename Read, typename Usable>
+auto steady(Read ReadNow, Usable IsUsable, int GapMs, int TimeoutMs = 20000)
+    -> std::optional<decltype(ReadNow())>
+{
+    std::optional<decltype(ReadNow())> last;
+    const bool ok = QTest::qWaitFor(
+        [&] {
+            auto now = ReadNow();
+            const bool same = IsUsable(now) && last && now == *last;
+            last = std::move(now);
+            if (!same && GapMs > 0)
+                QTest::qWait(GapMs);
+            return same;
+        },
+        TimeoutMs);
+    return ok ? last : std::nullopt;
+}
+
+// The window's picture once it shows what Ready looks for and two grabs
+// GapMs apart agree; a null image when it never does.
+template <typename Predicate>
+QImage settledPicture(WId Window, Predicate Ready, int GapMs = 20, int TimeoutMs = 20000)
+{
+    return steady([Window] { return grab(Window); }, Ready, GapMs, TimeoutMs).value_or(QImage());
+}
+
 // The window's pixels once it is painted: its corner shows Background and
 // the picture has stopped changing. Kept in ZORVANE_HIDPI_SHOT when
 // that names a file. A null image when it is never painted.
 inline QImage grabPainted(const QWidget &Window, QRgb Background)
 {
-    QImage shot;
-    if (!QTest::qWaitFor([&] { return (shot = grab(Window.winId())).pixel(2, 2) == Background; }, 10000))
-        return {};
-    // Painted through once two grabs a frame apart agree: a wait that proves
-    // an absence, of further painting.
-    QImage previous;
-    if (!QTest::qWaitFor(
-            [&] {
-                previous = shot;
-                QTest::qWait(20);
-                shot = grab(Window.winId());
-                return shot == previous;
-            },
-            10000))
-        return {};
-    if (const QByteArray keep = qgetenv("ZORVANE_HIDPI_SHOT"); !keep.isEmpty())
+    const QImage shot = settledPicture(
+        Window.winId(), [Background](const QImage &I) { return I.pixel(2, 2) == Background; }, 20, 10000);
+    if (const QByteArray keep = qgetenv("ZORVANE_HIDPI_SHOT"); !shot.isNull() && !keep.isEmpty())
         shot.save(QString::fromLocal8Bit(keep));
     return shot;
 }
@@ -134,21 +150,34 @@ inline QRect insideButtonOutline(const QRect &Button, int Scale)
     return Button.adjusted(Scale, Scale, -Scale, -Scale);
 }
 
+// The box around the pixels of R, inside the picture, that IsInk takes for text.
+template <typename Predicate> QRect inkWhere(const QImage &Image, const QRect &R, Predicate IsInk)
+{
+    QRect box;
+    const QRect in = R & Image.rect();
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            if (IsInk(Image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // The box around a button caption's pixels: dark grey to black. The face,
 // bevel and outline are lighter, the default button's outline is blue.
 inline QRect darkInk(const QImage &Image, const QRect &R)
 {
-    QRect box;
-    for (int y = R.top(); y <= R.bottom(); ++y) {
-        for (int x = R.left(); x <= R.right(); ++x) {
-            const QRgb p = Image.pixel(x, y);
-            const int spread
-                = std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
-            if (qGray(p) < 110 && spread < 40)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
+    return inkWhere(Image, R, [](QRgb P) {
+        const int spread
+            = std::max({qRed(P), qGreen(P), qBlue(P)}) - std::min({qRed(P), qGreen(P), qBlue(P)});
+        return qGray(P) < 110 && spread < 40;
+    });
+}
+
+// Text on Fusion's light palette: near black or the guidance's blue. Frames,
+// faces and the focus ring are lighter or of other colours.
+inline bool isTextInk(QRgb P)
+{
+    return qRed(P) < 90 && qGreen(P) < 90;
 }
 
 } // namespace DevicePicture

@@ -77,7 +77,7 @@ private:
 
 QRect twipsToPixels(const QRect &Twips)
 {
-    return {Twips.x() / 15, Twips.y() / 15, Twips.width() / 15, Twips.height() / 15};
+    return ControlPlaces::pixels(Twips);
 }
 
 } // namespace
