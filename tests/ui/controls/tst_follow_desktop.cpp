@@ -10,6 +10,7 @@
 #include "ui/controls/table_layout.h"
 #include "ui/controls/text_fit.h"
 #include "ui/controls/twips.h"
+#include "ui/controls/window_on_screen.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 
