@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // At most this many calls between two reads of the clock, so a look is late
-// by no more than that many located names.
+// by no more than that many calls (blocks of located names, in Generate).
 constexpr qint64 MaxClockStride = 16;
 
 } // namespace
@@ -78,10 +78,10 @@ void QtDesktopServices::ShowMessage(const QString &Text)
 void QtDesktopServices::PumpEvents()
 {
     throwIfEnding();
-    // A look with nothing waiting costs a hundred located names, a read of the
-    // clock one or two. So the clock is read only every few calls: as many as
-    // took a sixteenth of the interval last time, and at once again when
-    // calls slow down.
+    // A look with nothing waiting costs a few dozen blocks of located names,
+    // a read of the clock less than one. So the clock is read only every few
+    // calls: as many as took a sixteenth of the interval last time, and at
+    // once again when calls slow down.
     if (--callsUntilClockRead > 0)
         return;
     const qint64 now = clock.nsecsElapsed();

@@ -2,6 +2,7 @@
 // same clipboard. Run under an X server (see docs/benchmarks.md):
 //
 //   bench_user_wait [ROUNDS [MEGABYTES...]]      default 7 rounds, 1 20 85 MB
+//   bench_user_wait --write uniform|realistic MEGABYTES FILE   the list alone
 //
 // For each size and each list (uniform, realistic; wanted_lists.h) xclip
 // owns the clipboard (it announces no size). Each round runs, in an order
@@ -48,9 +49,13 @@
 #include <memory>
 #include <optional>
 
+#include <time.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr std::uint64_t ListSeed = 2027;
 
 // The program's own services; the messages it shows are also noted.
 class NotingDesktopServices final : public ForwardingDesktopServices
@@ -92,6 +97,16 @@ void syncWithServer()
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// With ZORVANE_BENCH_STAMPS set, the monotonic clock at each press and
+// repaint on stderr: a profiler recorded on that clock cuts its report there.
+void stamp(const char *What)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("ZORVANE_BENCH_STAMPS");
+    timespec now{};
+    if (wanted && clock_gettime(CLOCK_MONOTONIC, &now) == 0)
+        std::fprintf(stderr, "%s %lld.%06ld\n", What, static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+}
+
 // Watches the window while a command runs: its paints, the longest stretch
 // without a look for events, and the capacity message, answered once it is
 // on the screen.
@@ -119,6 +134,7 @@ public:
     // look for events is kept in longestGap.
     double press(QPushButton &Button)
     {
+        stamp("start");
         clock.start();
         lastLook = 0;
         longestGap = 0;
@@ -131,6 +147,7 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         syncWithServer();
         const qint64 took = clock.nsecsElapsed();
+        stamp("end");
         longestGap = std::max(longestGap, took - lastLook);
         return painted ? static_cast<double>(took) / 1e6 : -1;
     }
@@ -383,6 +400,17 @@ int main(int argc, char *argv[])
         return runWindow(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--write") == 0) {
+        // A list on its own, to put on the clipboard by hand (for a profiler).
+        const qsizetype bytes = qsizetype(QByteArray(argv[3]).toInt()) * 1'000'000;
+        QFile file(QString::fromLocal8Bit(argv[4]));
+        return file.open(QIODevice::WriteOnly)
+                && file.write(qstrcmp(argv[2], "uniform") == 0 ? WantedLists::uniform(bytes)
+                                                               : WantedLists::realistic(bytes, ListSeed))
+                    > 0
+            ? 0
+            : 1;
+    }
     if (QStandardPaths::findExecutable(u"xclip"_s).isEmpty()
         || QStandardPaths::findExecutable(u"mawk"_s).isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::printf("needs xclip, mawk and an X server\n");
@@ -404,7 +432,7 @@ int main(int argc, char *argv[])
     for (const int megabytes : sizes) {
         const qsizetype bytes = qsizetype(megabytes) * 1'000'000;
         same &= benchList(app.applicationFilePath(), u"uniform"_s, WantedLists::uniform(bytes), rounds, dir);
-        same &= benchList(app.applicationFilePath(), u"realistic"_s, WantedLists::realistic(bytes, 2027),
+        same &= benchList(app.applicationFilePath(), u"realistic"_s, WantedLists::realistic(bytes, ListSeed),
                           rounds, dir);
     }
     return same ? 0 : 1;
