@@ -26,6 +26,29 @@ constexpr qint64 MaxClockStride = 16;
 
 } // namespace
 
+QtDesktopServices::QtDesktopServices(std::chrono::nanoseconds PumpInterval)
+    : pumpInterval(PumpInterval.count()), lastLook(-pumpInterval)
+{
+    clock.start();
+    // Widgets need a QApplication; without one there is no box to make.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    makeBoxAhead.setSingleShot(true);
+    makeBoxAhead.setInterval(MessageBoxAhead);
+    QObject::connect(&makeBoxAhead, &QTimer::timeout, [this] {
+        if (!readyBox && !ending)
+            readyBox = makeMessageBox();
+    });
+    makeBoxAhead.start();
+}
+
+QtDesktopServices::~QtDesktopServices()
+{
+    // A widget outliving the application cannot be deleted any more.
+    if (!QCoreApplication::instance())
+        static_cast<void>(readyBox.release());
+}
+
 QString QtDesktopServices::ClipboardGetText()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -66,12 +89,27 @@ void QtDesktopServices::ClipboardSetText(const QString &Text)
     QGuiApplication::clipboard()->setText(Text.isNull() ? u""_s : Text, QClipboard::Clipboard);
 }
 
+std::unique_ptr<QMessageBox> QtDesktopServices::makeMessageBox()
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, AppTitle(), QString(), QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->ensurePolished();
+    return box;
+}
+
 void QtDesktopServices::ShowMessage(const QString &Text)
 {
     throwIfEnding();
-    QMessageBox box(QMessageBox::NoIcon, AppTitle(), Text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // The box made ahead, unless it is on show already (a message from
+    // inside another) or not made yet.
+    std::unique_ptr<QMessageBox> own;
+    QMessageBox *box = readyBox.get();
+    if (!box || box->isVisible()) {
+        own = makeMessageBox();
+        box = own.get();
+    }
+    box->setText(Text);
+    box->exec();
     throwIfEnding();
 }
 

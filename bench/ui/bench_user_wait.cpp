@@ -184,8 +184,9 @@ int runWindow(const QString &OutPath)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    for (int i = 0; i < 5; ++i)
-        QTest::qWait(10);
+    // Nobody presses Paste sooner than a second after the window came up;
+    // what the program does in that second it may do.
+    QTest::qWait(1000);
     Watch watch(window);
 
     malloc_trim(0);
