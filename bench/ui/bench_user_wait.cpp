@@ -1,8 +1,12 @@
 // The whole job as the user waits for it, beside the bare X transfer of the
 // same clipboard. Run under an X server (see docs/benchmarks.md):
 //
-//   bench_user_wait [ROUNDS [MEGABYTES...]]      default 7 rounds, 1 20 85 MB
-//   bench_user_wait --write uniform|realistic MEGABYTES FILE   the list alone
+//   bench_user_wait [--baseline PROGRAM] [ROUNDS [MEGABYTES...]]   default 7 rounds, 1 20 85 MB
+//   bench_user_wait --write uniform|realistic MEGABYTES FILE        the list alone
+//
+// A baseline is this benchmark built against another tree (an older
+// commit): its window runs in the same rounds, and the whole job's ratio to
+// it is printed too.
 //
 // For each size and each list (uniform, realistic; wanted_lists.h) xclip
 // owns the clipboard (it announces no size). Each round runs, in an order
@@ -267,13 +271,47 @@ double median(QList<double> Values)
     return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
 }
 
-struct Round
+// What one window run reports.
+struct WindowRun
 {
-    double transfer = 0, shell = 0, paste = 0, generate = 0, peak = 0, freeze = 0;
+    double paste = 0, generate = 0, peak = 0, freeze = 0;
+    double whole() const { return paste + generate; }
 };
 
-// Runs the rounds on one list; false when a text differs from what it must be.
-bool benchList(const QString &Self, const QString &Name, const QByteArray &List, int Rounds,
+struct Round
+{
+    double transfer = 0, shell = 0;
+    QList<WindowRun> windows; // this build's, then the baseline's
+};
+
+// Runs one window process; false when it failed or its texts differ from Expected.
+bool runWindowProcess(const QString &Program, const QString &Shown, const QByteArray &Expected,
+                      WindowRun &Run)
+{
+    QByteArray figures;
+    if (runTimed(Program, {u"--window"_s, Shown}, &figures) < 0) {
+        std::printf("the window's run failed: %s\n", figures.constData());
+        return false;
+    }
+    const QList<QByteArray> f = figures.trimmed().split(' ');
+    Run = {f.value(0).toDouble(), f.value(1).toDouble(), f.value(2).toDouble(), f.value(3).toDouble()};
+    QFile file(Shown);
+    const QByteArray got = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (got == Expected)
+        return true;
+    if (qEnvironmentVariableIsSet("ZORVANE_BENCH_KEEP")) {
+        QFile keep(u"/tmp/zorvane_bench_got"_s), want(u"/tmp/zorvane_bench_want"_s);
+        if (keep.open(QIODevice::WriteOnly) && want.open(QIODevice::WriteOnly)) {
+            keep.write(got);
+            want.write(Expected);
+        }
+    }
+    return false;
+}
+
+// Runs the rounds on one list with each of Programs as the window; false
+// when a text differs from what it must be.
+bool benchList(const QStringList &Programs, const QString &Name, const QByteArray &List, int Rounds,
                const QTemporaryDir &Dir)
 {
     const QString path = Dir.filePath(u"list.txt"_s);
@@ -318,42 +356,24 @@ bool benchList(const QString &Self, const QString &Name, const QByteArray &List,
 
     bool same = true;
     QList<Round> rounds;
+    const int steps = 2 + int(Programs.size());
     for (int r = 0; r < Rounds; ++r) {
         Round round;
+        round.windows.resize(Programs.size());
         QByteArray shellFilters;
-        for (int step = 0; step < 3; ++step) {
-            switch ((step + r) % 3) {
-            case 0:
-                round.transfer = runTimed(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
-                break;
-            case 1:
-                round.shell = runTimed(u"sh"_s, {u"-c"_s, QString::fromUtf8(OneLiner)}, &shellFilters);
-                break;
-            default: {
-                QByteArray figures;
-                if (runTimed(Self, {u"--window"_s, shown}, &figures) < 0) {
-                    std::printf("the window's run failed: %s\n", figures.constData());
-                    return false;
-                }
-                const QList<QByteArray> f = figures.trimmed().split(' ');
-                round.paste = f.value(0).toDouble();
-                round.generate = f.value(1).toDouble();
-                round.peak = f.value(2).toDouble();
-                round.freeze = f.value(3).toDouble();
-            }
-            }
-        }
-        QFile file(shown);
-        const QByteArray got = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (got != expected + shellFilters || shellFilters.isEmpty()) {
-            std::printf("round %d: the window's texts DIFFER from what they must be\n", r + 1);
+        // The one-liner first: the windows' texts are checked against its filters.
+        round.shell = runTimed(u"sh"_s, {u"-c"_s, QString::fromUtf8(OneLiner)}, &shellFilters);
+        if (shellFilters.isEmpty())
             same = false;
-            if (qEnvironmentVariableIsSet("ZORVANE_BENCH_KEEP")) {
-                QFile keep(u"/tmp/zorvane_bench_got"_s), want(u"/tmp/zorvane_bench_want"_s);
-                if (keep.open(QIODevice::WriteOnly) && want.open(QIODevice::WriteOnly)) {
-                    keep.write(got);
-                    want.write(expected + shellFilters);
-                }
+        for (int step = 0; step < steps - 1; ++step) {
+            const int which = (step + r) % (steps - 1);
+            if (which == 0) {
+                round.transfer = runTimed(u"xclip"_s, {u"-o"_s, u"-selection"_s, u"clipboard"_s});
+            } else if (!runWindowProcess(Programs[which - 1], shown, expected + shellFilters,
+                                         round.windows[which - 1])) {
+                std::printf("round %d: the texts of %s DIFFER from what they must be\n", r + 1,
+                            qPrintable(Programs[which - 1]));
+                same = false;
             }
         }
         rounds.append(round);
@@ -363,31 +383,43 @@ bool benchList(const QString &Self, const QString &Name, const QByteArray &List,
 
     std::printf("\n%s list, %.1f MB, %s names located:\n", qPrintable(Name),
                 static_cast<double>(List.size()) / 1e6, count.value(0).constData());
-    std::printf("  round  xclip -o   one-liner   Paste   Generate   whole   | Paste/x  Gen/x  whole/x  "
-                "shell/x | peak B/B  freeze ms\n");
-    QList<double> pasteR, generateR, wholeR, shellR, peaks, freezes, transfers;
-    for (qsizetype r = 0; r < rounds.size(); ++r) {
-        const Round &o = rounds[r];
-        const double whole = o.paste + o.generate;
-        std::printf("  %5lld %8.1f %11.1f %7.1f %10.1f %7.1f   | %7.2f %6.2f %8.2f %8.2f | %8.2f %10.1f\n",
-                    static_cast<long long>(r + 1), o.transfer, o.shell, o.paste, o.generate, whole,
-                    o.paste / o.transfer, o.generate / o.transfer, whole / o.transfer, o.shell / o.transfer,
-                    o.peak, o.freeze);
-        pasteR.append(o.paste / o.transfer);
-        generateR.append(o.generate / o.transfer);
-        wholeR.append(whole / o.transfer);
-        shellR.append(o.shell / o.transfer);
-        peaks.append(o.peak);
-        freezes.append(o.freeze);
-        transfers.append(o.transfer);
+    for (qsizetype w = 0; w < Programs.size(); ++w) {
+        std::printf("  %s:\n", w == 0 ? "this build" : qPrintable(u"baseline "_s + Programs[w]));
+        std::printf("  round  xclip -o   one-liner   Paste   Generate   whole   | Paste/x  Gen/x  whole/x  "
+                    "shell/x | peak B/B  freeze ms%s\n",
+                    w > 0 ? "  | whole/baseline's" : "");
+        QList<double> pasteR, generateR, wholeR, shellR, peaks, freezes, transfers, againstBase;
+        for (qsizetype r = 0; r < rounds.size(); ++r) {
+            const Round &o = rounds[r];
+            const WindowRun &v = o.windows[w];
+            std::printf("  %5lld %8.1f %11.1f %7.1f %10.1f %7.1f   | %7.2f %6.2f %8.2f %8.2f | %8.2f %10.1f",
+                        static_cast<long long>(r + 1), o.transfer, o.shell, v.paste, v.generate, v.whole(),
+                        v.paste / o.transfer, v.generate / o.transfer, v.whole() / o.transfer,
+                        o.shell / o.transfer, v.peak, v.freeze);
+            if (w > 0) {
+                std::printf("  | %6.2f", o.windows[0].whole() / v.whole());
+                againstBase.append(o.windows[0].whole() / v.whole());
+            }
+            std::printf("\n");
+            pasteR.append(v.paste / o.transfer);
+            generateR.append(v.generate / o.transfer);
+            wholeR.append(v.whole() / o.transfer);
+            shellR.append(o.shell / o.transfer);
+            peaks.append(v.peak);
+            freezes.append(v.freeze);
+            transfers.append(o.transfer);
+        }
+        std::printf("  median ratios to the transfer (%.1f ms): Paste %.2f, Generate %.2f, whole job %.2f, "
+                    "one-liner %.2f; Paste's peak %.2f B/B (highest %.2f), longest freeze %.1f ms (highest "
+                    "%.1f)",
+                    median(transfers), median(pasteR), median(generateR), median(wholeR), median(shellR),
+                    median(peaks), *std::max_element(peaks.begin(), peaks.end()), median(freezes),
+                    *std::max_element(freezes.begin(), freezes.end()));
+        if (w > 0)
+            std::printf("; this build's whole job against it %.2f", median(againstBase));
+        std::printf("\n");
     }
-    std::printf(
-        "  median ratios to the transfer (%.1f ms): Paste %.2f, Generate %.2f, whole job %.2f, "
-        "one-liner %.2f; Paste's peak %.2f B/B (highest %.2f), longest freeze %.1f ms (highest %.1f); "
-        "texts %s\n",
-        median(transfers), median(pasteR), median(generateR), median(wholeR), median(shellR), median(peaks),
-        *std::max_element(peaks.begin(), peaks.end()), median(freezes),
-        *std::max_element(freezes.begin(), freezes.end()), same ? "equal, byte for byte" : "DIFFER");
+    std::printf("  texts %s\n", same ? "equal, byte for byte" : "DIFFER");
     std::fflush(stdout);
     return same;
 }
@@ -417,7 +449,12 @@ int main(int argc, char *argv[])
         std::printf("needs xclip, mawk and an X server\n");
         return 1;
     }
-    const QStringList arguments = app.arguments().mid(1);
+    QStringList arguments = app.arguments().mid(1);
+    QStringList programs{app.applicationFilePath()};
+    if (arguments.size() >= 2 && arguments.first() == u"--baseline"_s) {
+        programs.append(arguments.at(1));
+        arguments = arguments.mid(2);
+    }
     const int rounds = arguments.isEmpty() ? 7 : arguments.first().toInt();
     QList<int> sizes;
     for (const QString &size : arguments.mid(1))
@@ -432,9 +469,8 @@ int main(int argc, char *argv[])
     bool same = true;
     for (const int megabytes : sizes) {
         const qsizetype bytes = qsizetype(megabytes) * 1'000'000;
-        same &= benchList(app.applicationFilePath(), u"uniform"_s, WantedLists::uniform(bytes), rounds, dir);
-        same &= benchList(app.applicationFilePath(), u"realistic"_s, WantedLists::realistic(bytes, ListSeed),
-                          rounds, dir);
+        same &= benchList(programs, u"uniform"_s, WantedLists::uniform(bytes), rounds, dir);
+        same &= benchList(programs, u"realistic"_s, WantedLists::realistic(bytes, ListSeed), rounds, dir);
     }
     return same ? 0 : 1;
 }
