@@ -3,11 +3,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cstdint>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -28,20 +23,6 @@ qsizetype completeSequencesEnd(QByteArrayView Bytes)
         return sequence > back ? size - back : size;
     }
     return size;
-}
-
-// Makes the pages of [Begin, End) of a fresh buffer writable in one call: a
-// fault for each page, 512 of them a megabyte, costs about three times as
-// much. Where the system cannot, the writes fault the pages in as before.
-void populate([[maybe_unused]] QChar *Begin, [[maybe_unused]] QChar *End)
-{
-#ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t Page = 4096;
-    const auto from = reinterpret_cast<std::uintptr_t>(Begin) & ~(Page - 1);
-    const auto to = reinterpret_cast<std::uintptr_t>(End);
-    if (to > from)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
-#endif
 }
 
 } // namespace
@@ -117,7 +98,6 @@ void IncomingText::decode(QByteArrayView Bytes)
         flags |= QStringConverter::Flag::ConvertInitialBom;
     QStringDecoder decoder(encoding == Encoding::Utf8 ? QStringDecoder::Utf8 : QStringDecoder::Latin1, flags);
     QChar *const begin = text.data();
-    populate(begin + length, begin + length + Bytes.size());
     length = decoder.appendToBuffer(begin + length, Bytes) - begin;
     started = true;
 }
