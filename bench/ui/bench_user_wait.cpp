@@ -205,6 +205,7 @@ int runWindow(const QString &OutPath)
 
     const double generate = watch.press(*window.cmdGenerate);
     const double freeze = static_cast<double>(watch.longestGap) / 1e6;
+    const double residentMb = static_cast<double>(residentBytes("VmRSS:")) / 1e6;
 
     QFile out(OutPath);
     if (!out.open(QIODevice::WriteOnly))
@@ -217,9 +218,9 @@ int runWindow(const QString &OutPath)
                                 window.lblFeedback->text(), services.messages.join(u'\n')})
         out.write(item.toUtf8() + '\0');
     out.write(filters);
-    std::printf("%.3f %.3f %.3f %.3f\n", paste, generate,
-                peakKnown && bytes > 0 ? static_cast<double>(peak) / static_cast<double>(bytes) : 0.0,
-                freeze);
+    std::printf("%.3f %.3f %.3f %.3f %.1f\n", paste, generate,
+                peakKnown && bytes > 0 ? static_cast<double>(peak) / static_cast<double>(bytes) : 0.0, freeze,
+                residentMb);
     return paste < 0 || generate < 0 ? 1 : 0;
 }
 
@@ -274,7 +275,7 @@ double median(QList<double> Values)
 // What one window run reports.
 struct WindowRun
 {
-    double paste = 0, generate = 0, peak = 0, freeze = 0;
+    double paste = 0, generate = 0, peak = 0, freeze = 0, resident = 0;
     double whole() const { return paste + generate; }
 };
 
@@ -294,7 +295,8 @@ bool runWindowProcess(const QString &Program, const QString &Shown, const QByteA
         return false;
     }
     const QList<QByteArray> f = figures.trimmed().split(' ');
-    Run = {f.value(0).toDouble(), f.value(1).toDouble(), f.value(2).toDouble(), f.value(3).toDouble()};
+    Run = {f.value(0).toDouble(), f.value(1).toDouble(), f.value(2).toDouble(), f.value(3).toDouble(),
+           f.value(4).toDouble()};
     QFile file(Shown);
     const QByteArray got = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (got == Expected)
@@ -386,16 +388,17 @@ bool benchList(const QStringList &Programs, const QString &Name, const QByteArra
     for (qsizetype w = 0; w < Programs.size(); ++w) {
         std::printf("  %s:\n", w == 0 ? "this build" : qPrintable(u"baseline "_s + Programs[w]));
         std::printf("  round  xclip -o   one-liner   Paste   Generate   whole   | Paste/x  Gen/x  whole/x  "
-                    "shell/x | peak B/B  freeze ms%s\n",
+                    "shell/x | peak B/B  freeze ms  RSS MB%s\n",
                     w > 0 ? "  | whole/baseline's" : "");
         QList<double> pasteR, generateR, wholeR, shellR, peaks, freezes, transfers, againstBase;
         for (qsizetype r = 0; r < rounds.size(); ++r) {
             const Round &o = rounds[r];
             const WindowRun &v = o.windows[w];
-            std::printf("  %5lld %8.1f %11.1f %7.1f %10.1f %7.1f   | %7.2f %6.2f %8.2f %8.2f | %8.2f %10.1f",
-                        static_cast<long long>(r + 1), o.transfer, o.shell, v.paste, v.generate, v.whole(),
-                        v.paste / o.transfer, v.generate / o.transfer, v.whole() / o.transfer,
-                        o.shell / o.transfer, v.peak, v.freeze);
+            std::printf(
+                "  %5lld %8.1f %11.1f %7.1f %10.1f %7.1f   | %7.2f %6.2f %8.2f %8.2f | %8.2f %10.1f %7.0f",
+                static_cast<long long>(r + 1), o.transfer, o.shell, v.paste, v.generate, v.whole(),
+                v.paste / o.transfer, v.generate / o.transfer, v.whole() / o.transfer, o.shell / o.transfer,
+                v.peak, v.freeze, v.resident);
             if (w > 0) {
                 std::printf("  | %6.2f", o.windows[0].whole() / v.whole());
                 againstBase.append(o.windows[0].whole() / v.whole());

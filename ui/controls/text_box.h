@@ -34,6 +34,7 @@ public:
 
 private:
     void applyEdit(int Position, int Removed, int Added);
+    void keepShapes(int Position);
     bool shaped() const;
     void setShaped(bool Shaped);
 
