@@ -151,11 +151,8 @@ void TextBox::setText(const QString &Text)
 
 void TextBox::keepShapes(int Position)
 {
-    // Comes before the layout takes the write in. A block's layout drops its
-    // shaped glyphs once laid out, so the cursor's place and each paint shape
-    // the line again: three times for a filter of 32000 characters. A long
-    // block keeps them (about 25 bytes a character); a short one is cheap to
-    // shape again.
+    // Comes before the layout takes the write in (see the header): a short
+    // block is cheap to shape again.
     constexpr int LongBlock = 256;
     for (QTextBlock block = box.document()->findBlock(Position); block.isValid(); block = block.next())
         if (block.length() > LongBlock)

@@ -77,7 +77,7 @@ private:
 
 QRect twipsToPixels(const QRect &Twips)
 {
-    return {Twips.x() / 15, Twips.y() / 15, Twips.width() / 15, Twips.height() / 15};
+    return ControlPlaces::pixels(Twips);
 }
 
 } // namespace
@@ -408,6 +408,9 @@ void TestAboutWindow::labels_wrapAtWordsAndFitTheirBoxes()
 
 void TestAboutWindow::buttons_captionsFitTheirButtons()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the offscreen platform hints fully on Windows: whether a caption fits is Linux's alone");
+#endif
     withAboutOpen([](frmAbout &About) {
         for (QPushButton *b : {About.cmdOK, About.cmdSysInfo}) {
             // At the default font "System Info..." takes 82 of its button's 83 pixels.

@@ -230,7 +230,7 @@ void TestMainWindow::controls()
     QVERIFY2(w, "no single control under this name and index");
     QCOMPARE(w, member(name, index));
     QCOMPARE(w->metaObject()->className(), kind.toLatin1());
-    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QCOMPARE(w->geometry(), ControlPlaces::pixels(twips));
     QCOMPARE(w->toolTip(), tooltip);
     QVERIFY(w->isEnabled());
     QVERIFY(w->isVisible());
