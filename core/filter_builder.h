@@ -19,8 +19,8 @@ inline constexpr qint16 FilterSlots = 5;
 // The builder's reports, in the order of the names in the text. Names come
 // in blocks of up to LocatedBlock; a block also ends before a finished
 // filter, before the capacity point and at the end of the scan, so a sink
-// hears every filter and the capacity point right after the name that
-// brought it.
+// hears of a filter and of the capacity point right after the block whose
+// last name brought it.
 class FilterSink
 {
 public:
