@@ -14,6 +14,11 @@
 //   "fi", so many ordinary names are shaped). It is turned back on at the
 //   user's first edit. What a filter costs in the window: bench_ui_commands,
 //   docs/benchmarks.md.
+// - A block's layout drops its shaped glyphs as soon as it is laid out, so
+//   the cursor's place (asked for after every write) and each paint shape
+//   the line again. A block longer than 256 characters that the program
+//   writes keeps them (about 25 bytes a character, some 4 MB for five full
+//   copy areas); a new font or an edit lays it out afresh.
 #pragma once
 
 #include <QObject>
@@ -39,6 +44,7 @@ public:
 
 private:
     void applyEdit(int Position, int Removed, int Added);
+    void keepShapes(int Position);
     bool shaped() const;
     void setShaped(bool Shaped);
 
