@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 
 #include <algorithm>
@@ -66,12 +67,16 @@ void QtDesktopServices::ClipboardSetText(const QString &Text)
     QGuiApplication::clipboard()->setText(Text.isNull() ? u""_s : Text, QClipboard::Clipboard);
 }
 
-void QtDesktopServices::ShowMessage(const QString &Text)
+void QtDesktopServices::ShowMessage(const QString &Text, QWidget &Owner)
 {
     throwIfEnding();
-    QMessageBox box(QMessageBox::NoIcon, AppTitle(), Text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // With its owner as parent the box is centred over it, stays above it and
+    // has no task-bar entry of its own; exec() makes it application modal.
+    // Guarded, since the owner deletes it along with itself.
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, AppTitle(), Text, QMessageBox::Ok, &Owner);
+    box->setTextFormat(Qt::PlainText);
+    box->exec();
+    delete box.data();
     throwIfEnding();
 }
 

@@ -73,7 +73,7 @@ public:
             return;
         capacityReported = true;
         status.flush();
-        services.ShowMessage(CapacityMessage);
+        services.ShowMessage(CapacityMessage, window);
     }
 
 private:
@@ -104,7 +104,7 @@ void Main::cmdPaste_Click()
     });
     // Shown once the failure is over: nothing of it is still being handled.
     if (failed) {
-        services.ShowMessage(PasteFailed);
+        services.ShowMessage(PasteFailed, *this);
         return;
     }
     txtIn->setFocus(Qt::OtherFocusReason);

@@ -165,7 +165,7 @@ void Main::connectHandlers()
 
 void Main::runHandler(const std::function<void()> &Handler)
 {
-    RunGuarded(services, [this, &Handler] {
+    RunGuarded(services, *this, [this, &Handler] {
         enterHandler();
         Handler();
     });
