@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,6 +25,36 @@ namespace {
 // At most this many calls between two reads of the clock, so a look is late
 // by no more than that many located names.
 constexpr qint64 MaxClockStride = 16;
+
+// A message box centred over its owner at the size it shows at. QDialog
+// centres it before QMessageBox sizes it to its text as it is shown, and on
+// Windows that size differs, so the box sat off centre.
+class OwnedMessageBox final : public QMessageBox
+{
+public:
+    OwnedMessageBox(const QString &Title, const QString &Text, QWidget &Owner)
+        : QMessageBox(QMessageBox::NoIcon, Title, Text, QMessageBox::Ok, &Owner)
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    void showEvent(QShowEvent *Event) override
+    {
+        QMessageBox::showEvent(Event);
+        const QWidget *owner = parentWidget()->window();
+        QRect frame = frameGeometry();
+        frame.moveCenter(owner->frameGeometry().center());
+        if (const QScreen *on = owner->screen()) {
+            const QRect room = on->availableGeometry();
+            frame.moveLeft(std::clamp(frame.left(), room.left(),
+                                      std::max(room.left(), room.right() - frame.width() + 1)));
+            frame.moveTop(std::clamp(frame.top(), room.top(),
+                                     std::max(room.top(), room.bottom() - frame.height() + 1)));
+        }
+        move(frame.topLeft());
+    }
+};
 
 } // namespace
 
@@ -70,11 +101,10 @@ void QtDesktopServices::ClipboardSetText(const QString &Text)
 void QtDesktopServices::ShowMessage(const QString &Text, QWidget &Owner)
 {
     throwIfEnding();
-    // With its owner as parent the box is centred over it, stays above it and
-    // has no task-bar entry of its own; exec() makes it application modal.
-    // Guarded, since the owner deletes it along with itself.
-    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, AppTitle(), Text, QMessageBox::Ok, &Owner);
-    box->setTextFormat(Qt::PlainText);
+    // With its owner as parent the box stays above it and has no task-bar
+    // entry of its own; exec() makes it application modal. Guarded, since
+    // the owner deletes it along with itself.
+    const QPointer<QMessageBox> box = new OwnedMessageBox(AppTitle(), Text, Owner);
     box->exec();
     delete box.data();
     throwIfEnding();

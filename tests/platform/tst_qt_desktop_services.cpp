@@ -128,7 +128,7 @@ void TestQtDesktopServices::showMessage_isOwnedByTheWindowAndCentredOverIt()
         box = shown->frameGeometry();
         shown->buttons().constFirst()->click();
     });
-    services.ShowMessage(u"Hmmm"_s, window);
+    services.ShowMessage(u"Hmmm, wants to fill more than available - ignoring the rest"_s, window);
     QCOMPARE(parent, &window);
     QCOMPARE(modality, Qt::ApplicationModal);
     QVERIFY2((box.center() - window.frameGeometry().center()).manhattanLength() <= 2,
