@@ -51,6 +51,7 @@ if [ "$group" = windows ]; then
         nsis zip                      # the installer and the zip
         wine wine64 fonts-wine        # the tests: the program under Wine, Wine's Tahoma
         xvfb xauth xclip xdotool x11-utils  # their X server, clipboard and keys
+        imagemagick                   # import and convert: the captions' pixels, the installer's screenshots
     )
 fi
 
