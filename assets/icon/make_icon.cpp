@@ -8,7 +8,8 @@
 // with smooth edges, so a large or HiDPI icon is never a blown-up small one.
 // The Windows .ico holds the same art in 32-bit colour with alpha: the
 // 16-colour images at 16 and 32, the smooth drawing at 20, 24, 40, 48, 64
-// and 256 (a PNG inside the icon).
+// and 256 (a PNG inside the icon). The installer's side picture is the
+// 128-pixel drawing on white.
 //
 //   make_icon OUTPUT_DIR
 //
@@ -307,6 +308,46 @@ void writeIco(const std::vector<SmoothImage> &Images, const std::string &Path)
         .write(reinterpret_cast<const char *>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
+// The installer's side picture: the 128-pixel drawing on white, centred
+// across near the top of the 164 x 314 that Windows' wizard pages give it.
+// A 24-bit BMP, bottom row first; 164 pixels make rows of whole words.
+constexpr int SideWidth = 164, SideHeight = 314, SideArtTop = 40;
+
+void writeSidePicture(const SmoothImage &Art, const std::string &Path)
+{
+    std::vector<std::uint8_t> b{'B', 'M'};
+    const unsigned row = SideWidth * 3, bytes = 54 + row * SideHeight;
+    put32(b, bytes);
+    put32(b, 0);
+    put32(b, 54);
+    put32(b, 40);
+    put32(b, SideWidth);
+    put32(b, SideHeight);
+    put16(b, 1);
+    put16(b, 24);
+    put32(b, 0);
+    put32(b, row * SideHeight);
+    put32(b, 2835); // 72 dpi
+    put32(b, 2835);
+    put32(b, 0);
+    put32(b, 0);
+    const int left = (SideWidth - Art.size) / 2;
+    for (int y = SideHeight - 1; y >= 0; --y) {
+        for (int x = 0; x < SideWidth; ++x) {
+            const int ax = x - left, ay = y - SideArtTop;
+            std::uint32_t argb = 0;
+            if (ax >= 0 && ay >= 0 && ax < Art.size && ay < Art.size)
+                argb = Art.pixels[static_cast<size_t>(ay * Art.size + ax)];
+            const unsigned alpha = argb >> 24;
+            for (int shift : {0, 8, 16}) // blue, green, red
+                b.push_back(static_cast<std::uint8_t>(
+                    ((argb >> shift & 0xFF) * alpha + 255 * (255 - alpha) + 127) / 255));
+        }
+    }
+    std::ofstream(Path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
 // An 8-bit RGBA PNG; the test compares its pixels, not its bytes.
 bool writePng(const SmoothImage &Img, const std::string &Path)
 {
@@ -340,5 +381,6 @@ int main(int argc, char *argv[])
     for (const SmoothImage &img : theme)
         if (!writePng(img, dir + "/zorvane_" + std::to_string(img.size) + ".png"))
             return 1;
+    writeSidePicture(theme.back(), dir + "/zorvane_installer.bmp");
     return 0;
 }

@@ -27,6 +27,13 @@ files() { (cd "$drive" && find . -path ./users -prune -o -path ./windows -prune 
 files >before.txt
 
 "$wine" "$setup" /S >install.log 2>&1 || fail "the silent install failed: $(cat install.log)"
+# Nothing started: the finish page's "Run Zorvane" is a page's, and a silent
+# install shows none. The installer starts a program before it ends.
+for pid in $(pgrep -f 'zorvane\.exe' || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        fail "the silent install started the program"
+    fi
+done
 "$wineserver" -w
 for f in "$@" uninstall.exe; do
     [ -f "$dir/$f" ] || fail "not installed: $f"
@@ -40,6 +47,8 @@ expect DisplayVersion REG_SZ '1\.0\.3'
 expect Publisher REG_SZ 'The Zorvane developers'
 expect DisplayIcon REG_SZ 'C:\\Program Files\\Zorvane\\zorvane\.exe,0'
 expect UninstallString REG_SZ '"C:\\Program Files\\Zorvane\\uninstall\.exe"'
+# What management tools run to uninstall with nobody at the screen.
+expect QuietUninstallString REG_SZ '"C:\\Program Files\\Zorvane\\uninstall\.exe" /S'
 expect EstimatedSize REG_DWORD '0x[0-9a-f]+'
 size=$(sed -n 's/^ *EstimatedSize *REG_DWORD *//p' entry)
 kb=$(du -sk --apparent-size "$dir" | cut -f1)

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +142,7 @@ private Q_SLOTS:
     void ico_smallImagesAreTheThemeArt();
     void ico_otherImagesAreDrawnSmooth_data();
     void ico_otherImagesAreDrawnSmooth();
+    void installerPicture_isTheDrawingOnWhite();
     void themePngs_matchTheGenerator();
     void themePngs_smallOnesAreThe16ColourImages_data();
     void themePngs_smallOnesAreThe16ColourImages();
@@ -152,7 +155,8 @@ void TestProgramIcon::committedFiles_matchTheGenerator()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     QCOMPARE(QProcess::execute(QStringLiteral(ZORVANE_MAKE_ICON), {out.path()}), 0);
-    for (const QString &name : {u"zorvane_32x32_2.xpm"_s, u"zorvane_32x32_16.xpm"_s, u"zorvane_16x16_16.xpm"_s}) {
+    for (const QString &name : {u"zorvane_32x32_2.xpm"_s, u"zorvane_32x32_16.xpm"_s, u"zorvane_16x16_16.xpm"_s,
+                                u"zorvane_installer.bmp"_s}) {
         const QByteArray drawn = readAll(QDir(out.path()).filePath(name));
         QVERIFY2(!drawn.isEmpty(), qPrintable(name));
         QVERIFY2(drawn == readAll(IconDir.filePath(name)),
@@ -228,6 +232,25 @@ void TestProgramIcon::ico_otherImagesAreDrawnSmooth()
                                   [size](const IcoImage &I) { return I.size == size; });
     QVERIFY(img != committedIco().end());
     verifyDrawnSmooth(img->image, size);
+}
+
+// The wizard's side picture, 164 x 314: the 128-pixel drawing over white
+// near its top, white elsewhere.
+void TestProgramIcon::installerPicture_isTheDrawingOnWhite()
+{
+    const QImage side = QImage(IconDir.filePath(u"zorvane_installer.bmp"_s)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(side.size(), QSize(164, 314));
+    QImage expected(side.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter(&expected).drawImage(18, 40, QImage(IconDir.filePath(u"zorvane_128.png"_s)));
+    int apart = 0;
+    for (int y = 0; y < side.height(); ++y)
+        for (int x = 0; x < side.width(); ++x) {
+            const QRgb a = side.pixel(x, y), b = expected.pixel(x, y);
+            apart = std::max({apart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    QVERIFY2(apart <= 1, qPrintable(u"a pixel differs by %1 from the drawing over white"_s.arg(apart)));
 }
 
 // Compared by their pixels: the bytes are the PNG writer's to choose.
