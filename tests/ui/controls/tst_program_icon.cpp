@@ -155,8 +155,8 @@ void TestProgramIcon::committedFiles_matchTheGenerator()
     QTemporaryDir out;
     QVERIFY(out.isValid());
     QCOMPARE(QProcess::execute(QStringLiteral(ZORVANE_MAKE_ICON), {out.path()}), 0);
-    for (const QString &name : {u"zorvane_32x32_2.xpm"_s, u"zorvane_32x32_16.xpm"_s, u"zorvane_16x16_16.xpm"_s,
-                                u"zorvane_installer.bmp"_s}) {
+    for (const QString &name : {u"zorvane_32x32_2.xpm"_s, u"zorvane_32x32_16.xpm"_s,
+                                u"zorvane_16x16_16.xpm"_s, u"zorvane_installer.bmp"_s}) {
         const QByteArray drawn = readAll(QDir(out.path()).filePath(name));
         QVERIFY2(!drawn.isEmpty(), qPrintable(name));
         QVERIFY2(drawn == readAll(IconDir.filePath(name)),
@@ -170,9 +170,10 @@ void TestProgramIcon::committedFiles_matchTheGenerator()
         const IcoImage &committed = committedIco()[i];
         QCOMPARE(committed.size, drawn[i].size);
         QCOMPARE(committed.png, drawn[i].png);
-        QVERIFY2(drawn[i].png ? committed.image == drawn[i].image : committed.body == drawn[i].body,
-                 qPrintable(u"zorvane.ico's image at %1 differs from the generator's output: run make_icon on "
-                            u"assets/icon"_s.arg(drawn[i].size)));
+        QVERIFY2(
+            drawn[i].png ? committed.image == drawn[i].image : committed.body == drawn[i].body,
+            qPrintable(u"zorvane.ico's image at %1 differs from the generator's output: run make_icon on "
+                       u"assets/icon"_s.arg(drawn[i].size)));
     }
 }
 
@@ -211,7 +212,8 @@ void TestProgramIcon::ico_smallImagesAreTheThemeArt()
     const auto img = std::find_if(committedIco().begin(), committedIco().end(),
                                   [size](const IcoImage &I) { return I.size == size; });
     QVERIFY(img != committedIco().end());
-    const QImage png = QImage(IconDir.filePath(u"zorvane_%1.png"_s.arg(size))).convertToFormat(QImage::Format_ARGB32);
+    const QImage png
+        = QImage(IconDir.filePath(u"zorvane_%1.png"_s.arg(size))).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!png.isNull());
     QCOMPARE(img->image, png);
 }
@@ -238,7 +240,8 @@ void TestProgramIcon::ico_otherImagesAreDrawnSmooth()
 // near its top, white elsewhere.
 void TestProgramIcon::installerPicture_isTheDrawingOnWhite()
 {
-    const QImage side = QImage(IconDir.filePath(u"zorvane_installer.bmp"_s)).convertToFormat(QImage::Format_RGB32);
+    const QImage side
+        = QImage(IconDir.filePath(u"zorvane_installer.bmp"_s)).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(side.size(), QSize(164, 314));
     QImage expected(side.size(), QImage::Format_RGB32);
     expected.fill(Qt::white);
