@@ -23,25 +23,25 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // At most this many calls between two reads of the clock, so a look is late
-// by no more than that many located names.
+// by no more than that many calls (blocks of located names, in Generate).
 constexpr qint64 MaxClockStride = 16;
 
 // A message box centred over its owner at the size it shows at. QDialog
 // centres it before QMessageBox sizes it to its text as it is shown, and on
 // Windows that size differs, so the box sat off centre.
-class OwnedMessageBox final : public QMessageBox
+class CentredMessageBox final : public QMessageBox
 {
 public:
-    OwnedMessageBox(const QString &Title, const QString &Text, QWidget &Owner)
-        : QMessageBox(QMessageBox::NoIcon, Title, Text, QMessageBox::Ok, &Owner)
-    {
-        setTextFormat(Qt::PlainText);
-    }
+    explicit CentredMessageBox(const QString &Title)
+        : QMessageBox(QMessageBox::NoIcon, Title, QString(), QMessageBox::Ok)
+    { }
 
 protected:
     void showEvent(QShowEvent *Event) override
     {
         QMessageBox::showEvent(Event);
+        if (!parentWidget())
+            return;
         const QWidget *owner = parentWidget()->window();
         QRect frame = frameGeometry();
         frame.moveCenter(owner->frameGeometry().center());
@@ -57,6 +57,29 @@ protected:
 };
 
 } // namespace
+
+QtDesktopServices::QtDesktopServices(std::chrono::nanoseconds PumpInterval)
+    : pumpInterval(PumpInterval.count()), lastLook(-pumpInterval)
+{
+    clock.start();
+    // Widgets need a QApplication; without one there is no box to make.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    makeBoxAhead.setSingleShot(true);
+    makeBoxAhead.setInterval(MessageBoxAhead);
+    QObject::connect(&makeBoxAhead, &QTimer::timeout, [this] {
+        if (!readyBox && !ending)
+            readyBox = makeMessageBox();
+    });
+    makeBoxAhead.start();
+}
+
+QtDesktopServices::~QtDesktopServices()
+{
+    // A widget outliving the application cannot be deleted any more.
+    if (!QCoreApplication::instance())
+        static_cast<void>(readyBox.release());
+}
 
 QString QtDesktopServices::ClipboardGetText()
 {
@@ -98,25 +121,45 @@ void QtDesktopServices::ClipboardSetText(const QString &Text)
     QGuiApplication::clipboard()->setText(Text.isNull() ? u""_s : Text, QClipboard::Clipboard);
 }
 
+std::unique_ptr<QMessageBox> QtDesktopServices::makeMessageBox()
+{
+    std::unique_ptr<QMessageBox> box = std::make_unique<CentredMessageBox>(AppTitle());
+    box->setTextFormat(Qt::PlainText);
+    box->ensurePolished();
+    return box;
+}
+
 void QtDesktopServices::ShowMessage(const QString &Text, QWidget &Owner)
 {
     throwIfEnding();
-    // With its owner as parent the box stays above it and has no task-bar
-    // entry of its own; exec() makes it application modal. Guarded, since
-    // the owner deletes it along with itself.
-    const QPointer<QMessageBox> box = new OwnedMessageBox(AppTitle(), Text, Owner);
+    // The box made ahead, unless it is on show already (a message from
+    // inside another) or not made yet.
+    std::unique_ptr<QMessageBox> own;
+    std::unique_ptr<QMessageBox> &held = readyBox && !readyBox->isVisible() ? readyBox : own;
+    if (!held)
+        held = makeMessageBox();
+    QMessageBox *box = held.get();
+    // Owned by the window that asks: centred over it, above it, with no
+    // task-bar entry of its own; exec() makes it application modal. Given
+    // back afterwards, for the next owner.
+    const QPointer<QMessageBox> guard = box;
+    box->setParent(&Owner, box->windowFlags());
+    box->setText(Text);
     box->exec();
-    delete box.data();
+    if (guard)
+        box->setParent(nullptr, box->windowFlags());
+    else
+        static_cast<void>(held.release()); // deleted along with its owner
     throwIfEnding();
 }
 
 void QtDesktopServices::PumpEvents()
 {
     throwIfEnding();
-    // A look with nothing waiting costs a hundred located names, a read of the
-    // clock one or two. So the clock is read only every few calls: as many as
-    // took a sixteenth of the interval last time, and at once again when
-    // calls slow down.
+    // A look with nothing waiting costs a few dozen blocks of located names,
+    // a read of the clock less than one. So the clock is read only every few
+    // calls: as many as took a sixteenth of the interval last time, and at
+    // once again when calls slow down.
     if (--callsUntilClockRead > 0)
         return;
     const qint64 now = clock.nsecsElapsed();

@@ -142,16 +142,9 @@ bool blackInTheTable(const Control &C)
         || QByteArrayView(C.name) == "lblDisclaimer";
 }
 
-// An edge at T twips lands on pixel qRound(T * Scale / 15).
-QRect place(int Left, int Top, int Width, int Height, double Scale)
-{
-    const auto at = [Scale](int Twips) { return qRound(Twips * Scale / 15); };
-    return QRect(QPoint(at(Left), at(Top)), QPoint(at(Left + Width) - 1, at(Top + Height) - 1));
-}
-
 QRect place(const Control &C, double Scale)
 {
-    return place(C.twips.x(), C.twips.y(), C.twips.width(), C.twips.height(), Scale);
+    return ControlPlaces::pixels(C.twips, Scale);
 }
 
 int difference(QRgb A, QRgb B)
@@ -288,16 +281,9 @@ QRect rectOf(const QJsonValue &V)
 template <typename Shooter, typename Predicate>
 QImage settled(Shooter Shoot, Predicate Ready, int TimeoutMs = 20000)
 {
-    QImage last, shot;
-    const bool ok = QTest::qWaitFor(
-        [&] {
-            shot = Shoot();
-            const bool same = !shot.isNull() && shot == last && Ready(shot);
-            last = shot;
-            return same;
-        },
-        TimeoutMs);
-    return ok ? shot : QImage();
+    return DevicePicture::steady(
+               Shoot, [&Ready](const QImage &Shot) { return !Shot.isNull() && Ready(Shot); }, 0, TimeoutMs)
+        .value_or(QImage());
 }
 
 // One run of the program at one setting: what the probe said, and the two
@@ -552,12 +538,9 @@ void TestAppDesktops::run(const Setting &S, Session &Out)
              qPrintable(u"the main window never showed the probe's window colour %1"_s.arg(rgb(background))));
 
     // Paste (Enter in the paste area), then three Tabs to Generate.
-    QString list;
-    for (int i = 0; i < 1500; ++i)
-        list += u"IMG_20231224_%1.jpg\r\n"_s.arg(i, 6, 10, QChar(u'0'));
-    QGuiApplication::clipboard()->setText(list);
+    QGuiApplication::clipboard()->setText(wantedList());
     x->focus(window);
-    QVERIFY2(pressKeys({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}), "xdotool failed");
+    QVERIFY2(pressKeys(pasteAndGenerateKeys()), "xdotool failed");
     // The second filter is Generate's last step: once it shows, the scan is over.
     const QRect second = place(named(MainControls, "txtOut(1)"), Out.mainScale);
     const QRect inside
@@ -573,7 +556,7 @@ void TestAppDesktops::run(const Setting &S, Session &Out)
 
     // Copy 1, one Tab on; the filter on the clipboard says it ran.
     x->focus(window);
-    QVERIFY2(pressKeys({u"Tab"_s, u"space"_s}), "xdotool failed");
+    QVERIFY2(pressKeys(copyOneKeys()), "xdotool failed");
     QVERIFY2(QTest::qWaitFor(
                  [] {
                      return QGuiApplication::clipboard()->text().startsWith(
@@ -666,16 +649,17 @@ void TestAppDesktops::windows_areTheirDesignSizeTimesOneScale()
                    {"frmAbout", s->about.size(), s->aboutScale, AboutDesign}};
     QStringList problems;
     for (const auto &w : windows) {
-        const QRect expected = place(0, 0, w.design.width(), w.design.height(), w.scale);
+        const QRect expected = ControlPlaces::pixels(QRect(QPoint(), w.design), w.scale);
+        const QSize designPixels = ControlPlaces::pixels(QRect(QPoint(), w.design)).size();
         if (w.scale < 1 || qAbs(w.size.height() - expected.height()) > 1
-            || (setting == u"design" && w.size != w.design / 15))
+            || (setting == u"design" && w.size != designPixels))
             problems << u"%1 is %2x%3 (scale %4 from its width), expected %5x%6%7"_s
                             .arg(QString::fromLatin1(w.name))
                             .arg(w.size.width())
                             .arg(w.size.height())
                             .arg(w.scale, 0, 'f', 4)
-                            .arg(setting == u"design" ? w.design.width() / 15 : expected.width())
-                            .arg(setting == u"design" ? w.design.height() / 15 : expected.height())
+                            .arg(setting == u"design" ? designPixels.width() : expected.width())
+                            .arg(setting == u"design" ? designPixels.height() : expected.height())
                             .arg(setting == u"design" ? u""_s : u" (height +-1, scale >= 1)"_s);
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
@@ -950,8 +934,8 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     // the rows a point lands in may round either way.
     const double scale = s->aboutScale;
     const bool design = s->about.width() == 382;
-    const int from = qRound(105 * scale / 15) + (design ? 0 : 1);
-    const int to = qRound(5654 * scale / 15) - (design ? 1 : 2);
+    const int from = ControlPlaces::pixelEdge(105, scale) + (design ? 0 : 1);
+    const int to = ControlPlaces::pixelEdge(5654, scale) - (design ? 1 : 2);
     // On a dark palette a groove: the upper row darker than the window by
     // 1.5:1 (or black, the most there is), the lower lighter by 1.1:1 (or white).
     const int middle = (from + to) / 2;
@@ -959,7 +943,7 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
         = [&](int Y) { return Contrast::luminance(s->about.pixel(middle, Y)) < Contrast::luminance(window); };
     const auto lighter
         = [&](int Y) { return Contrast::luminance(s->about.pixel(middle, Y)) > Contrast::luminance(window); };
-    const int near = qRound(2445 * scale / 15);
+    const int near = ControlPlaces::pixelEdge(2445, scale);
     int greyRow = design ? 163 : -1;
     for (int y = near - 1; y <= near + 1 && greyRow < 0; ++y)
         if ((darker(y) || s->about.pixel(middle, y) == qRgb(0, 0, 0)) && lighter(y + 1))

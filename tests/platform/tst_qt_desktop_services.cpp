@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void showMessage_isModalWithOneOkNoIconAndTheTitle();
     void showMessage_isOwnedByTheWindowAndCentredOverIt_data();
     void showMessage_isOwnedByTheWindowAndCentredOverIt();
+    void showMessage_boxMadeAheadShowsEachTextAlsoWithOneInside();
     void showModal_returnsWhenCloseWindowUnloadsTheDialog();
     void pumpEvents_handlesPendingEvents();
     void pumpEvents_looksAtMostOncePerInterval();
@@ -136,6 +138,50 @@ void TestQtDesktopServices::showMessage_isOwnedByTheWindowAndCentredOverIt()
                             .arg(box.center().y())
                             .arg(window.frameGeometry().center().x())
                             .arg(window.frameGeometry().center().y())));
+}
+
+void TestQtDesktopServices::showMessage_boxMadeAheadShowsEachTextAlsoWithOneInside()
+{
+    QVERIFY(QTest::qWaitFor([this] { return services.messageBoxAhead() != nullptr; }));
+    struct Shown
+    {
+        const QMessageBox *box;
+        QString text;
+        bool visible;
+    };
+    QList<Shown> shown;
+    QWidget owner;
+    // Notes the box on show and closes it; the second message opens a third
+    // from inside itself, which cannot be the box already on show.
+    std::function<void()> answer = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return QTimer::singleShot(1, this, answer);
+        shown.append({box, box->text(), box->isVisible()});
+        if (shown.size() == 2) {
+            QTimer::singleShot(1, this, answer);
+            services.ShowMessage(u"inside"_s, owner);
+            shown.append({box, box->text(), box->isVisible()});
+        }
+        box->buttons().constFirst()->click();
+    };
+    for (const QString &text : {u"first"_s, u"second"_s}) {
+        QTimer::singleShot(1, this, answer);
+        services.ShowMessage(text, owner);
+    }
+    QCOMPARE(shown.size(), 4);
+    const QMessageBox *ahead = services.messageBoxAhead();
+    QCOMPARE(shown[0].box, ahead);
+    QCOMPARE(shown[0].text, u"first"_s);
+    QCOMPARE(shown[1].box, ahead);
+    QCOMPARE(shown[1].text, u"second"_s);
+    QVERIFY(shown[2].box != ahead);
+    QCOMPARE(shown[2].text, u"inside"_s);
+    // The outer box is still there, with its own text, once the inner one closed.
+    QCOMPARE(shown[3].box, ahead);
+    QCOMPARE(shown[3].text, u"second"_s);
+    QVERIFY(shown[3].visible);
+    QVERIFY(!ahead->isVisible());
 }
 
 void TestQtDesktopServices::showModal_returnsWhenCloseWindowUnloadsTheDialog()

@@ -5,7 +5,7 @@
 #include "fake_registry.h"
 #include "ui/about/about_window.h"
 #include "ui/controls/desktop_colours.h"
-#include "ui/controls/table_layout.h"
+#include "ui/controls/window_on_screen.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 

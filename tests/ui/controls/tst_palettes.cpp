@@ -15,8 +15,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -67,10 +70,12 @@ QImage shot(QWidget &Window)
     return Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// What tells the focused control in a picture: the two pixels of the ring
-// 2 and 3 pixels around its box, mid-side, against what lies next to them
-// on either side. The lowest of those contrasts, and a description.
-std::pair<double, QString> ringContrast(const QImage &Image, const QRect &Box)
+// The focus ring as drawn: on the lines through the middle of Box, the run
+// of pixels just outside it that the focus changes (Focused against
+// Unfocused, the same window without the focus there). What tells the
+// focused control is the run's outer and inner pixel against what lies next
+// to each outside the run; the lowest of those contrasts, and a description.
+std::pair<double, QString> ringContrast(const QImage &Focused, const QImage &Unfocused, const QRect &Box)
 {
     double lowest = 100;
     QString seen;
@@ -84,31 +89,64 @@ std::pair<double, QString> ringContrast(const QImage &Image, const QRect &Box)
                           out.y() < 0       ? Box.top()
                               : out.y() > 0 ? Box.bottom()
                                             : middle.y());
-        for (const int ring : {2, 3}) {
-            const QPoint at = edge + out * ring;
-            for (const int step : {-1, 1}) {
-                const QPoint next = at + out * step;
-                if (!Image.rect().contains(next) || !Image.rect().contains(at))
-                    continue;
-                if (const int n = ring + step; n == 2 || n == 3)
-                    continue; // the ring's other pixel
-                const double c = ratio(Image.pixel(at), Image.pixel(next));
-                if (c < lowest) {
-                    lowest = c;
-                    seen = u"%1 next to %2 at %3,%4"_s.arg(rgb(Image.pixel(at)), rgb(Image.pixel(next)))
-                               .arg(at.x())
-                               .arg(at.y());
-                }
+        const auto inside = [&](int K) { return Focused.rect().contains(edge + out * K); };
+        const auto changed = [&](int K) {
+            return inside(K) && Focused.pixel(edge + out * K) != Unfocused.pixel(edge + out * K);
+        };
+        int inner = 1;
+        while (inside(inner) && !changed(inner) && inner < Box.width())
+            ++inner;
+        if (!changed(inner)) {
+            if (!inside(1))
+                continue; // the box lies against the picture's edge
+            return {0, u"no ring beside %1,%2"_s.arg(edge.x()).arg(edge.y())};
+        }
+        int outer = inner;
+        while (changed(outer + 1))
+            ++outer;
+        const std::pair<int, int> neighbours[]{{inner, inner - 1}, {outer, outer + 1}};
+        for (const auto &[ring, next] : neighbours) {
+            if (!inside(next))
+                continue;
+            const QRgb at = Focused.pixel(edge + out * ring), beside = Focused.pixel(edge + out * next);
+            if (const double c = ratio(at, beside); c < lowest) {
+                lowest = c;
+                seen = u"%1 next to %2 at %3,%4"_s.arg(rgb(at), rgb(beside))
+                           .arg((edge + out * ring).x())
+                           .arg((edge + out * ring).y());
             }
         }
     }
     return {lowest, seen};
 }
 
-// The control's box and the ring's room around it.
-QRect withRing(const QWidget &Control)
+// Where the two pictures differ, each pixel taken by the nearest of
+// Window's controls that take the focus (the ring around the paste area
+// crosses Label1's blank last rows): the controls whose look changed.
+QSet<QWidget *> changedControls(const QImage &Before, const QImage &After, QWidget &Window)
 {
-    return Control.geometry().adjusted(-3, -3, 3, 3);
+    QList<QWidget *> controls;
+    for (QWidget *w : Window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->property("Twips").isValid() && w->focusPolicy() != Qt::NoFocus)
+            controls.append(w);
+    const auto distance = [](const QRect &R, int X, int Y) {
+        const int dx = std::max({R.left() - X, 0, X - R.right()});
+        const int dy = std::max({R.top() - Y, 0, Y - R.bottom()});
+        return dx * dx + dy * dy;
+    };
+    QSet<QWidget *> changed;
+    for (int y = 0; y < Before.height(); ++y) {
+        for (int x = 0; x < Before.width(); ++x) {
+            if (Before.pixel(x, y) == After.pixel(x, y))
+                continue;
+            QWidget *nearest = nullptr;
+            for (QWidget *w : controls)
+                if (!nearest || distance(w->geometry(), x, y) < distance(nearest->geometry(), x, y))
+                    nearest = w;
+            changed.insert(nearest);
+        }
+    }
+    return changed;
 }
 
 } // namespace
@@ -176,20 +214,26 @@ void TestPalettes::tabThrough(QWidget &Window, QWidget *First, int Stops)
     double lowest = 100;
     for (int step = 0; step < Stops; ++step) {
         const QString name = from->objectName() + from->property("Index").toString();
-        const auto [contrast, seen] = ringContrast(before, from->geometry());
-        QVERIFY2(contrast >= 3.0,
-                 qPrintable(u"%1 with the focus: %2:1, %3"_s.arg(name).arg(contrast, 0, 'f', 2).arg(seen)));
-        lowest = std::min(lowest, contrast);
-
         QTest::keyClick(from, Qt::Key_Tab);
         QWidget *to = QApplication::focusWidget();
         QVERIFY(to && to != from);
         const QImage after = shot(Window);
         const QString next = to->objectName() + to->property("Index").toString();
-        QVERIFY2(before.copy(withRing(*from)) != after.copy(withRing(*from)),
-                 qPrintable(name + u" looks the same after it lost the focus"_s));
-        QVERIFY2(before.copy(withRing(*to)) != after.copy(withRing(*to)),
-                 qPrintable(next + u" looks the same after it took the focus"_s));
+        // What changed is where the focus left and where it arrived, and nothing else.
+        const QSet<QWidget *> changed = changedControls(before, after, Window);
+        QVERIFY2(changed.contains(from), qPrintable(name + u" looks the same after it lost the focus"_s));
+        QVERIFY2(changed.contains(to), qPrintable(next + u" looks the same after it took the focus"_s));
+        QStringList others;
+        for (QWidget *w : changed)
+            if (w != from && w != to)
+                others.append(w->objectName() + w->property("Index").toString());
+        QVERIFY2(others.isEmpty(),
+                 qPrintable(u"Tab from %1 also changed %2"_s.arg(name, others.join(u", "_s))));
+
+        const auto [contrast, seen] = ringContrast(before, after, from->geometry());
+        QVERIFY2(contrast >= 3.0,
+                 qPrintable(u"%1 with the focus: %2:1, %3"_s.arg(name).arg(contrast, 0, 'f', 2).arg(seen)));
+        lowest = std::min(lowest, contrast);
         before = after;
         from = to;
     }
