@@ -43,8 +43,17 @@ protected:
         if (!parentWidget())
             return;
         const QWidget *owner = parentWidget()->window();
+        const QRect outer = owner->frameGeometry();
         QRect frame = frameGeometry();
-        frame.moveCenter(owner->frameGeometry().center());
+        // Before an X11 window manager has framed it, a move places its client:
+        // centred on the owner's client, its frame lands centred on the owner's.
+        if (frame.size() == size()) {
+            frame = geometry();
+            frame.moveCenter(owner->geometry().center());
+            move(frame.topLeft());
+            return;
+        }
+        frame.moveCenter(outer.center());
         if (const QScreen *on = owner->screen()) {
             const QRect room = on->availableGeometry();
             frame.moveLeft(std::clamp(frame.left(), room.left(),
