@@ -29,8 +29,16 @@ app=$(find "$work/app" -mindepth 1 -maxdepth 1 -type d)
 cd "$work"
 
 # A program of the session's own, as a desktop has: Wine ends its desktop,
-# and Windows' clipboard with it, when the last program ends.
-"$wine" cmd /c "ping -n 3600 127.0.0.1 >nul" >"$work/desktop.log" 2>&1 &
+# and Windows' clipboard with it, when the last program ends. Started with
+# the program, after what a case writes into the registry: a reg add while
+# another Wine program is starting up failed now and then ("ShellExecuteEx
+# failed: Internal error").
+desktop=
+start_desktop() {
+    [ -z "$desktop" ] || return 0
+    "$wine" cmd /c "ping -n 3600 127.0.0.1 >nul" >"$work/desktop.log" 2>&1 &
+    desktop=$!
+}
 
 # Twips at 96 dpi are 15 to a pixel; the window grows by one scale with the dpi.
 px() { echo $((($1 * dpi + 720) / 1440)); }
@@ -53,6 +61,7 @@ keys() {
 }
 
 start_program() {
+    start_desktop
     "$wine" "$app/zorvane.exe" >"$work/program.log" 2>&1 &
     program=$!
     main=$(window_named Zorvane) || fail "no main window"
