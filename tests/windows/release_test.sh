@@ -319,6 +319,8 @@ sysinfo-path | sysinfo-folder)
         dir='C:\Program Files\Common Files\Microsoft Shared\MSInfo' exe="$dir\\MSINFO32.EXE"
         quietly "$wine" reg add 'HKLM\SOFTWARE\Microsoft\Shared Tools Location' /v MSINFO /d "$dir" /f
     fi
+    # reg's session ends before winepath's starts (see write_settings).
+    "$wineserver" -w
     unix_exe=$("$wine" winepath -u "$exe") || fail "winepath did not turn $exe into a Unix path"
     [ -n "$unix_exe" ] || fail "winepath gave no Unix path for $exe"
     mkdir -p "$(dirname "$unix_exe")"
