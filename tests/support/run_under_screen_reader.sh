@@ -87,13 +87,23 @@ export SPEECHD_ADDRESS="unix_socket:$run/speechd.sock"
 # Orca's settings are its defaults, in a folder of their own; English, as
 # the tests read what it says. Orca holds its debug output back in a
 # buffer unless the file is a terminal: so it writes to a terminal of its
-# own, and script copies that into the log as it comes.
+# own, and script copies that into the log as it comes. Script ends the
+# terminal when its input ends: the input is a pipe this script holds open.
+# Orca also refuses to start while any process of this user named orca
+# runs anywhere on the machine, as it asks pgrep: one of another session,
+# or of the run before, still ending. This one is alone on its buses and
+# its display, so its pgrep finds none.
 export ZORVANE_ORCA_LOG="$run/orca.log"
-LANGUAGE=en script --quiet --flush --command \
-    "orca --user-prefs '$run/orca' --debug-file=/dev/tty" "$ZORVANE_ORCA_LOG" >/dev/null 2>&1 </dev/null &
+mkdir "$run/bin"
+printf '#!/bin/sh\nexit 1\n' >"$run/bin/pgrep"
+chmod +x "$run/bin/pgrep"
+mkfifo "$run/orca-input"
+exec 4<>"$run/orca-input"
+LANGUAGE=en PATH="$run/bin:$PATH" script --quiet --flush --command \
+    "orca --user-prefs '$run/orca' --debug-file=/dev/tty" "$ZORVANE_ORCA_LOG" <&4 >/dev/null 2>&1 &
 await 60 grep -q "SPEECH OUTPUT: 'Screen reader on." "$ZORVANE_ORCA_LOG" 2>/dev/null \
     || fail "Orca did not start" "$ZORVANE_ORCA_LOG"
 
 status=0
-"$@" || status=$?
+"$@" 4>&- || status=$?
 exit "$status"
