@@ -17,7 +17,7 @@
 #include <QClipboard>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -97,20 +97,18 @@ public:
 
     QList<AtspiObject> children(const AtspiObject &Object)
     {
-        QDBusReply<QList<AtspiObject>> reply = accessible(Object).call(u"GetChildren"_s);
-        return reply.isValid() ? reply.value() : QList<AtspiObject>();
+        return QDBusReply<QList<AtspiObject>>(call(Object, u"GetChildren"_s)).value();
     }
     QString role(const AtspiObject &Object)
     {
-        QDBusReply<QString> reply = accessible(Object).call(u"GetRoleName"_s);
-        return reply.value();
+        return QDBusReply<QString>(call(Object, u"GetRoleName"_s)).value();
     }
     QString name(const AtspiObject &Object) { return property(Object, u"Name"_s); }
     QString description(const AtspiObject &Object) { return property(Object, u"Description"_s); }
     // The names of the objects Object stands in relation Type to.
     QStringList related(const AtspiObject &Object, uint Type)
     {
-        QDBusReply<QList<AtspiRelation>> reply = accessible(Object).call(u"GetRelationSet"_s);
+        const QDBusReply<QList<AtspiRelation>> reply = call(Object, u"GetRelationSet"_s);
         QStringList names;
         for (const AtspiRelation &relation : reply.value())
             if (relation.type == Type)
@@ -142,23 +140,25 @@ public:
     }
 
 private:
+    // Plain messages: an interface object would keep what it learned of
+    // each one for the rest of the run.
     static QDBusConnection connect()
     {
-        QDBusInterface launcher(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s,
-                                QDBusConnection::sessionBus());
-        const QDBusReply<QString> address = launcher.call(u"GetAddress"_s);
+        const QDBusReply<QString> address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s));
         return QDBusConnection::connectToBus(address.value(), u"a11y"_s);
     }
-    QDBusInterface accessible(const AtspiObject &Object)
+    QDBusMessage call(const AtspiObject &Object, const QString &Method)
     {
-        return QDBusInterface(Object.service, Object.path.path(), u"org.a11y.atspi.Accessible"_s, bus);
+        return bus.call(QDBusMessage::createMethodCall(Object.service, Object.path.path(),
+                                                       u"org.a11y.atspi.Accessible"_s, Method));
     }
     QString property(const AtspiObject &Object, const QString &Name)
     {
-        QDBusInterface properties(Object.service, Object.path.path(), u"org.freedesktop.DBus.Properties"_s,
-                                  bus);
-        const QDBusReply<QDBusVariant> reply
-            = properties.call(u"Get"_s, u"org.a11y.atspi.Accessible"_s, Name);
+        QDBusMessage message = QDBusMessage::createMethodCall(Object.service, Object.path.path(),
+                                                              u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+        message.setArguments({u"org.a11y.atspi.Accessible"_s, Name});
+        const QDBusReply<QDBusVariant> reply = bus.call(message);
         return reply.value().variant().toString();
     }
 
