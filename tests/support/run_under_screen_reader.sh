@@ -30,12 +30,12 @@ own() {
 }
 stop() {
     local left i
-    # Orca may not end on SIGTERM once the buses are going: after 5 s, SIGKILL.
+    # Orca does not always end on SIGTERM once its buses are going: after 1 s, SIGKILL.
     for i in $(seq 50); do
         left=$(own)
         [ -z "$left" ] && break
         # shellcheck disable=SC2086
-        kill $([ "$i" -gt 40 ] && echo -KILL) $left 2>/dev/null || true
+        kill $([ "$i" -gt 10 ] && echo -KILL) $left 2>/dev/null || true
         sleep 0.1
     done
     wait 2>/dev/null || true
