@@ -2,7 +2,7 @@
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 #include "platform/qt_desktop_services.h"
-#include "ui/about/registry.h"
+#include "platform/registry.h"
 
 #include <QApplication>
 

@@ -101,21 +101,41 @@ struct NameStep
     qint32 located = 0;
     qint16 nextSlot = 0;
     // All slots used and the pending filter past the limit: from here on
-    // every name only reports, and nothing needs to grow.
+    // names are only counted, and nothing needs to grow.
     bool saturated = false;
+    // The names not reported yet, and the last of them.
+    qint32 unreported = 0;
+    qsizetype lastStart = 0;
+    qsizetype lastEnd = 0;
 
     void operator()(qsizetype Start, qsizetype End)
     {
-        const QStringView name(text + Start, End - Start);
-        sink->FileLocated(name);
         ++located;
-        if (saturated) {
-            sink->CapacityExceeded();
+        ++unreported;
+        lastStart = Start;
+        lastEnd = End;
+        if (!saturated)
+            take(QStringView(text + Start, End - Start));
+        if (unreported == FilterSink::LocatedBlock)
+            report();
+    }
+
+    void report()
+    {
+        if (unreported == 0)
             return;
-        }
-        pending->add(name);
+        const qint32 count = unreported;
+        unreported = 0;
+        sink->FilesLocated(count, QStringView(text + lastStart, lastEnd - lastStart));
+    }
+
+private:
+    void take(QStringView Name)
+    {
+        pending->add(Name);
         if (!pending->isFull())
             return;
+        report();
         if (nextSlot >= FilterSlots) {
             saturated = true;
             sink->CapacityExceeded();
@@ -137,11 +157,15 @@ qint32 BuildFilters(QString Text, FilterSink &Sink)
     // caller's buffer, and the scan goes on over what it had at the start.
     const char16_t *const text = reinterpret_cast<const char16_t *>(Text.constData());
     PendingFilter pending;
-    const NameStep done = TextScan::forEachName(text, Text.size(), NameStep{text, &Sink, &pending});
+    NameStep done = TextScan::forEachName(text, Text.size(), NameStep{text, &Sink, &pending});
 
-    if (done.nextSlot >= FilterSlots)
-        Sink.CapacityExceeded();
-    else if (!pending.isEmpty())
+    done.report();
+    if (done.nextSlot >= FilterSlots) {
+        // A saturated scan reported it at the name that found no slot.
+        if (!done.saturated)
+            Sink.CapacityExceeded();
+    } else if (!pending.isEmpty()) {
         Sink.FilterFinished(done.nextSlot, pending.filter());
+    }
     return done.located;
 }

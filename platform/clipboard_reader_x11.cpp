@@ -1,6 +1,7 @@
 #include "platform/clipboard_reader.h"
 
 #include "platform/incoming_text.h"
+#include "platform/malloc_owned.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -34,11 +35,6 @@ constexpr std::uint32_t SliceWords = 256 * 1024;
 // that are there: the buffer is first sized from it only up to this, and
 // grows as the text comes.
 constexpr qsizetype MaxAnnouncedReserve = 128 * 1024 * 1024;
-
-template <typename T> std::unique_ptr<T, decltype(&std::free)> own(T *Pointer)
-{
-    return {Pointer, &std::free};
-}
 
 enum AtomId {
     Clipboard,
@@ -122,7 +118,7 @@ bool ClipboardRequest::open()
         cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(AtomNames[i])),
                                      AtomNames[i]);
     for (std::size_t i = 0; i < AtomCount; ++i) {
-        const auto reply = own(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        const auto reply = OwnMalloced(xcb_intern_atom_reply(connection, cookies[i], nullptr));
         if (!reply)
             return false;
         atoms[i] = reply->atom;
@@ -151,7 +147,7 @@ bool ClipboardRequest::open()
 
 bool ClipboardRequest::clipboardOwned()
 {
-    const auto reply = own(xcb_get_selection_owner_reply(
+    const auto reply = OwnMalloced(xcb_get_selection_owner_reply(
         connection, xcb_get_selection_owner(connection, atoms[Clipboard]), nullptr));
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
@@ -234,11 +230,11 @@ qsizetype ClipboardRequest::readAnswer(const std::function<void(xcb_atom_t Type,
     // which tells an incremental owner to put the next piece.
     qsizetype bytes = 0;
     for (std::uint32_t offset = 0;;) {
-        const auto reply
-            = own(xcb_get_property_reply(connection,
-                                         xcb_get_property(connection, 1, window, atoms[Answer],
-                                                          XCB_GET_PROPERTY_TYPE_ANY, offset, SliceWords),
-                                         nullptr));
+        const auto reply = OwnMalloced(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 1, window, atoms[Answer],
+                                                    XCB_GET_PROPERTY_TYPE_ANY, offset, SliceWords),
+                                   nullptr));
         if (!reply || reply->type == XCB_ATOM_NONE)
             return offset == 0 ? NotThere : Cut;
         const int length = xcb_get_property_value_length(reply.get());
@@ -257,7 +253,7 @@ bool ClipboardRequest::waitFor(const std::function<bool(const xcb_generic_event_
     const QDeadlineTimer deadline(OwnerTimeoutMs);
     xcb_flush(connection);
     for (;;) {
-        while (const auto event = own(xcb_poll_for_event(connection)))
+        while (const auto event = OwnMalloced(xcb_poll_for_event(connection)))
             if (Wanted(*event))
                 return true;
         if (xcb_connection_has_error(connection))

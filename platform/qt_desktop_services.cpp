@@ -21,10 +21,33 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // At most this many calls between two reads of the clock, so a look is late
-// by no more than that many located names.
+// by no more than that many calls (blocks of located names, in Generate).
 constexpr qint64 MaxClockStride = 16;
 
 } // namespace
+
+QtDesktopServices::QtDesktopServices(std::chrono::nanoseconds PumpInterval)
+    : pumpInterval(PumpInterval.count()), lastLook(-pumpInterval)
+{
+    clock.start();
+    // Widgets need a QApplication; without one there is no box to make.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    makeBoxAhead.setSingleShot(true);
+    makeBoxAhead.setInterval(MessageBoxAhead);
+    QObject::connect(&makeBoxAhead, &QTimer::timeout, [this] {
+        if (!readyBox && !ending)
+            readyBox = makeMessageBox();
+    });
+    makeBoxAhead.start();
+}
+
+QtDesktopServices::~QtDesktopServices()
+{
+    // A widget outliving the application cannot be deleted any more.
+    if (!QCoreApplication::instance())
+        static_cast<void>(readyBox.release());
+}
 
 QString QtDesktopServices::ClipboardGetText()
 {
@@ -66,22 +89,37 @@ void QtDesktopServices::ClipboardSetText(const QString &Text)
     QGuiApplication::clipboard()->setText(Text.isNull() ? u""_s : Text, QClipboard::Clipboard);
 }
 
+std::unique_ptr<QMessageBox> QtDesktopServices::makeMessageBox()
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, AppTitle(), QString(), QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->ensurePolished();
+    return box;
+}
+
 void QtDesktopServices::ShowMessage(const QString &Text)
 {
     throwIfEnding();
-    QMessageBox box(QMessageBox::NoIcon, AppTitle(), Text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    // The box made ahead, unless it is on show already (a message from
+    // inside another) or not made yet.
+    std::unique_ptr<QMessageBox> own;
+    QMessageBox *box = readyBox.get();
+    if (!box || box->isVisible()) {
+        own = makeMessageBox();
+        box = own.get();
+    }
+    box->setText(Text);
+    box->exec();
     throwIfEnding();
 }
 
 void QtDesktopServices::PumpEvents()
 {
     throwIfEnding();
-    // A look with nothing waiting costs a hundred located names, a read of the
-    // clock one or two. So the clock is read only every few calls: as many as
-    // took a sixteenth of the interval last time, and at once again when
-    // calls slow down.
+    // A look with nothing waiting costs a few dozen blocks of located names,
+    // a read of the clock less than one. So the clock is read only every few
+    // calls: as many as took a sixteenth of the interval last time, and at
+    // once again when calls slow down.
     if (--callsUntilClockRead > 0)
         return;
     const qint64 now = clock.nsecsElapsed();

@@ -45,7 +45,7 @@ public:
     qint64 located = 0;
     qint64 finished = 0;
     qint64 capacity = 0;
-    void FileLocated(QStringView Name) override { located += Name.size() > 0; }
+    void FilesLocated(qint32 Count, QStringView Last) override { located += Last.size() > 0 ? Count : 0; }
     void FilterFinished(qint16, const QString &Filter) override { finished += Filter.size() > 0; }
     void CapacityExceeded() override { ++capacity; }
 };

@@ -7,6 +7,8 @@
 #include "ui/main/main_window.h"
 #include "ui/main/status_throttle.h"
 #include "core/module1.h"
+#include "core/text_scan.h"
+#include "process_memory.h"
 #include "recording_desktop_services.h"
 #include "ui/controls/text_box.h"
 
@@ -41,7 +43,7 @@ constexpr int Runs = 11;
 class CountingSink final : public FilterSink
 {
 public:
-    void FileLocated(QStringView Name) override { characters += Name.size(); }
+    void FilesLocated(qint32, QStringView Last) override { characters += Last.size(); }
     void FilterFinished(qint16, const QString &Filter) override { characters += Filter.size(); }
     void CapacityExceeded() override { ++capacity; }
 
@@ -52,7 +54,7 @@ public:
 class CollectingSink final : public FilterSink
 {
 public:
-    void FileLocated(QStringView) override { }
+    void FilesLocated(qint32, QStringView) override { }
     void FilterFinished(qint16, const QString &Filter) override { filters.append(Filter); }
     void CapacityExceeded() override { }
 
@@ -66,9 +68,9 @@ class StatusAndPumpSink final : public FilterSink
 public:
     StatusAndPumpSink(StatusThrottle &Status, DesktopServices &Services) : status(Status), services(Services)
     { }
-    void FileLocated(QStringView Name) override
+    void FilesLocated(qint32, QStringView Last) override
     {
-        status.set(u"Located:", Name);
+        status.set(u"Located:", Last);
         services.PumpEvents();
     }
     void FilterFinished(qint16, const QString &) override { }
@@ -77,24 +79,6 @@ public:
 private:
     StatusThrottle &status;
     DesktopServices &services;
-};
-
-// What Generate used to do per name: write the status line and pump, one
-// repaint each time.
-class RepaintEachSink final : public FilterSink
-{
-public:
-    explicit RepaintEachSink(QLabel &Label) : label(Label) { }
-    void FileLocated(QStringView Name) override
-    {
-        label.setText(u"Located:"_s + Name.toString());
-        QCoreApplication::processEvents();
-    }
-    void FilterFinished(qint16, const QString &) override { }
-    void CapacityExceeded() override { }
-
-private:
-    QLabel &label;
 };
 
 QString wantedList(int Names)
@@ -271,8 +255,14 @@ void benchRepaintEach(Main &Window, int Names)
     settle();
     QElapsedTimer timer;
     timer.start();
-    RepaintEachSink sink(*Window.lblStatus);
-    BuildFilters(text, sink);
+    // What Generate once did for every name: write the status line and pump,
+    // one repaint each time.
+    QLabel &label = *Window.lblStatus;
+    const auto *units = reinterpret_cast<const char16_t *>(text.constData());
+    TextScan::forEachName(units, text.size(), [&](qsizetype Start, qsizetype End) {
+        label.setText(u"Located:"_s + QStringView(units + Start, End - Start).toString());
+        QCoreApplication::processEvents();
+    });
     std::printf("Reference, %5d names, status line painted for every name: %7.3f us/name\n", Names,
                 static_cast<double>(timer.nsecsElapsed()) / 1000.0 / Names);
 }
@@ -334,25 +324,6 @@ void benchWholeJob(Main &Window, Module1 &Pasted)
                 "clipboard %.0f ms: ratio %.2f; the filters %s\n",
                 window, shell, window / shell,
                 fromWindow == fromShell && !fromWindow.isEmpty() ? "equal, byte for byte" : "DIFFER");
-}
-
-// The process's resident memory now, or its peak since the last reset, in bytes.
-qint64 residentBytes(const char *Field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(Field))
-            return line.mid(static_cast<qsizetype>(qstrlen(Field))).trimmed().split(' ').first().toLongLong()
-                * 1024;
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 // The most resident memory Run adds, per byte of Bytes; 0 where the peak cannot be reset.

@@ -28,3 +28,33 @@ inline bool pressKeys(const QStringList &Keys)
         && QTest::qWaitFor([&xdotool] { return xdotool.state() == QProcess::NotRunning; }, 20000)
         && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
+
+// Some 1500 camera names, IMG_20231224_000000.jpg on: two filters' worth,
+// and after Copy 1 the guidance line wraps to a second line.
+inline QStringList cameraNames()
+{
+    QStringList names;
+    for (int i = 0; i < 1500; ++i)
+        names.append(QStringLiteral("IMG_20231224_%1.jpg").arg(i, 6, 10, QChar(u'0')));
+    return names;
+}
+
+// Names one a line, as a list copied from a Windows program has them.
+inline QString wantedList(const QStringList &Names = cameraNames())
+{
+    return Names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// From the paste area, where the focus is at start: Enter pastes, three
+// Tabs reach Generate and Space presses it.
+inline QStringList pasteAndGenerateKeys()
+{
+    return {QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+            QStringLiteral("space")};
+}
+
+// From Generate, one Tab on: Copy 1.
+inline QStringList copyOneKeys()
+{
+    return {QStringLiteral("Tab"), QStringLiteral("space")};
+}

@@ -156,7 +156,7 @@ void TestApp::closeDuringScan_endsWithoutMessage()
     QGuiApplication::clipboard()->setText(list);
 
     // Paste (Enter in the paste area), then Tab to Generate and press it.
-    type({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s});
+    type(pasteAndGenerateKeys());
     if (!close) {
         const xcb_window_t box = x->waitForMapped("Zorvane", 30s, window);
         QVERIFY2(box, "the scan never showed its capacity message");

@@ -2,6 +2,7 @@
 // maps a window titled "About Zorvane" of 382 x 237, transient for the main
 // window and modal over it; Esc and the close box close it and the main
 // window takes keys again; System Info starts the program that PATH holds, or says it cannot.
+#include "pixels.h"
 #include "program_under_test.h"
 #include "xprobe.h"
 
@@ -129,10 +130,12 @@ void TestAppAbout::about_mapsModalDialogOverMainAndEscClosesIt()
     // nothing. With no window manager Qt may hand the focus straight back to
     // its dialog; then the key goes there and closes it, which is right too.
     x->focus(window);
-    // Either answer is right, so there is no condition to wait for: the focus
-    // has settled by then.
-    QTest::qWait(300);
-    const bool mainHasFocus = x->focused() == window;
+    // Either answer is right: what counts is where the focus settles, two
+    // reads 100 ms apart agreeing.
+    const auto settled
+        = Pixels::steady([this] { return x->focused(); }, [](xcb_window_t) { return true; }, 100);
+    QVERIFY2(settled, "the focus never settled");
+    const bool mainHasFocus = *settled == window;
     qInfo("the main window %s the focus", mainHasFocus ? "kept" : "handed About");
     QVERIFY2(pressKeys({u"Escape"_s}), "xdotool failed");
     // A wait that proves an absence: the program does not end.

@@ -4,6 +4,7 @@
 // clipboard's text. Without it a user's last filter dies with the program.
 #include "program_under_test.h"
 #include "xprobe.h"
+#include "platform/malloc_owned.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -51,8 +52,8 @@ public:
     {
         if (xcb_connection_has_error(conn))
             return false;
-        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-            xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, manager), nullptr), &std::free);
+        const MallocOwned<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, manager), nullptr));
         return owner && owner->owner == window;
     }
 
@@ -73,10 +74,8 @@ public:
 private:
     xcb_atom_t atom(const char *Name)
     {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(qstrlen(Name)), Name),
-                                  nullptr),
-            &std::free);
+        const MallocOwned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(qstrlen(Name)), Name), nullptr));
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
@@ -111,11 +110,8 @@ private:
 
     QString readSaved()
     {
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(
-                conn, xcb_get_property(conn, 1, window, saved, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
-                nullptr),
-            &std::free);
+        const MallocOwned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            conn, xcb_get_property(conn, 1, window, saved, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24), nullptr));
         if (!reply)
             return {};
         return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
@@ -164,18 +160,16 @@ void TestAppClipboardManager::esc_handsTheLastCopyToTheClipboardManager()
     QVERIFY(manager.owning());
 
     // Two filters' worth of names; the first filter is what Copy 1 takes.
-    QString list;
-    QStringList first;
+    QStringList names = cameraNames(), first;
     qsizetype length = 9;
-    for (int i = 0; i < 1500; ++i) {
-        const QString name = u"img_20231224_%1.jpg"_s.arg(i, 6, 10, QChar(u'0'));
-        list += name.toUpper() + u"\r\n"_s;
+    for (QString &name : names) {
+        name = name.toUpper();
         if (length <= 32000) {
             length += (first.isEmpty() ? 0 : 3) + name.size();
-            first.append(name);
+            first.append(name.toLower());
         }
     }
-    QGuiApplication::clipboard()->setText(list);
+    QGuiApplication::clipboard()->setText(wantedList(names));
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -186,9 +180,8 @@ void TestAppClipboardManager::esc_handsTheLastCopyToTheClipboardManager()
     QVERIFY(window);
     x.focus(window);
     // Paste (Enter in the paste area), three Tabs to Generate, one more to Copy 1.
-    QVERIFY(pressKeys({u"Return"_s}));
-    QVERIFY(pressKeys({u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}));
-    QVERIFY(pressKeys({u"Tab"_s, u"space"_s}));
+    QVERIFY(pressKeys(pasteAndGenerateKeys()));
+    QVERIFY(pressKeys(copyOneKeys()));
     const QString filter = u"Subject: "_s + first.join(u" | "_s);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), filter, 20000);
 

@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -142,16 +143,9 @@ bool blackInTheTable(const Control &C)
         || QByteArrayView(C.name) == "lblDisclaimer";
 }
 
-// An edge at T twips lands on pixel qRound(T * Scale / 15).
-QRect place(int Left, int Top, int Width, int Height, double Scale)
-{
-    const auto at = [Scale](int Twips) { return qRound(Twips * Scale / 15); };
-    return QRect(QPoint(at(Left), at(Top)), QPoint(at(Left + Width) - 1, at(Top + Height) - 1));
-}
-
 QRect place(const Control &C, double Scale)
 {
-    return place(C.twips.x(), C.twips.y(), C.twips.width(), C.twips.height(), Scale);
+    return ControlPlaces::pixels(C.twips, Scale);
 }
 
 int difference(QRgb A, QRgb B)
@@ -288,16 +282,9 @@ QRect rectOf(const QJsonValue &V)
 template <typename Shooter, typename Predicate>
 QImage settled(Shooter Shoot, Predicate Ready, int TimeoutMs = 20000)
 {
-    QImage last, shot;
-    const bool ok = QTest::qWaitFor(
-        [&] {
-            shot = Shoot();
-            const bool same = !shot.isNull() && shot == last && Ready(shot);
-            last = shot;
-            return same;
-        },
-        TimeoutMs);
-    return ok ? shot : QImage();
+    return DevicePicture::steady(
+               Shoot, [&Ready](const QImage &Shot) { return !Shot.isNull() && Ready(Shot); }, 0, TimeoutMs)
+        .value_or(QImage());
 }
 
 // One run of the program at one setting: what the probe said, and the two
@@ -552,12 +539,9 @@ void TestAppDesktops::run(const Setting &S, Session &Out)
              qPrintable(u"the main window never showed the probe's window colour %1"_s.arg(rgb(background))));
 
     // Paste (Enter in the paste area), then three Tabs to Generate.
-    QString list;
-    for (int i = 0; i < 1500; ++i)
-        list += u"IMG_20231224_%1.jpg\r\n"_s.arg(i, 6, 10, QChar(u'0'));
-    QGuiApplication::clipboard()->setText(list);
+    QGuiApplication::clipboard()->setText(wantedList());
     x->focus(window);
-    QVERIFY2(pressKeys({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}), "xdotool failed");
+    QVERIFY2(pressKeys(pasteAndGenerateKeys()), "xdotool failed");
     // The second filter is Generate's last step: once it shows, the scan is over.
     const QRect second = place(named(MainControls, "txtOut(1)"), Out.mainScale);
     const QRect inside
@@ -573,7 +557,7 @@ void TestAppDesktops::run(const Setting &S, Session &Out)
 
     // Copy 1, one Tab on; the filter on the clipboard says it ran.
     x->focus(window);
-    QVERIFY2(pressKeys({u"Tab"_s, u"space"_s}), "xdotool failed");
+    QVERIFY2(pressKeys(copyOneKeys()), "xdotool failed");
     QVERIFY2(QTest::qWaitFor(
                  [] {
                      return QGuiApplication::clipboard()->text().startsWith(
@@ -666,16 +650,17 @@ void TestAppDesktops::windows_areTheirDesignSizeTimesOneScale()
                    {"frmAbout", s->about.size(), s->aboutScale, AboutDesign}};
     QStringList problems;
     for (const auto &w : windows) {
-        const QRect expected = place(0, 0, w.design.width(), w.design.height(), w.scale);
+        const QRect expected = ControlPlaces::pixels(QRect(QPoint(), w.design), w.scale);
+        const QSize designPixels = ControlPlaces::pixels(QRect(QPoint(), w.design)).size();
         if (w.scale < 1 || qAbs(w.size.height() - expected.height()) > 1
-            || (setting == u"design" && w.size != w.design / 15))
+            || (setting == u"design" && w.size != designPixels))
             problems << u"%1 is %2x%3 (scale %4 from its width), expected %5x%6%7"_s
                             .arg(QString::fromLatin1(w.name))
                             .arg(w.size.width())
                             .arg(w.size.height())
                             .arg(w.scale, 0, 'f', 4)
-                            .arg(setting == u"design" ? w.design.width() / 15 : expected.width())
-                            .arg(setting == u"design" ? w.design.height() / 15 : expected.height())
+                            .arg(setting == u"design" ? designPixels.width() : expected.width())
+                            .arg(setting == u"design" ? designPixels.height() : expected.height())
                             .arg(setting == u"design" ? u""_s : u" (height +-1, scale >= 1)"_s);
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
@@ -912,9 +897,9 @@ void TestAppDesktops::texts_readAtAContrastOfAtLeast4_5()
 
 // On a light palette the guidance line is pure blue, the About window's
 // black labels black and its etched rule grey 128 over white; on a dark
-// one the guidance line is a blue, the black labels take the palette's text
-// colour and the rule stays a groove. The palette's own text
-// colour everywhere else.
+// one the guidance line is the blue its rule picks, the black labels take
+// the palette's text colour and the rule stays a groove, in the lines its
+// rule picks. The palette's own text colour everywhere else.
 void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
 {
     QFETCH(QString, setting);
@@ -924,6 +909,13 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     const QRgb window = colour(s->probe, u"window");
     const bool dark = Contrast::ratio(qRgb(0, 0, 0), window) < 4.5;
     const QRgb windowText = colour(s->probe, u"windowText");
+    // What the rules pick on the dark palettes: the blue, the rule's lines.
+    const std::map<QString, std::array<QRgb, 3>> picked{
+        {u"gnome-dark"_s, {qRgb(0x98, 0x98, 0xff), qRgb(14, 14, 14), qRgb(75, 75, 75)}},
+        {u"kde-dark"_s, {qRgb(0x81, 0x81, 0xff), qRgb(0, 0, 0), qRgb(151, 151, 151)}},
+    };
+    QVERIFY2(!dark || picked.count(setting), "no colours given for this dark palette");
+    const auto [blue, shadow, light] = dark ? picked.at(setting) : std::array<QRgb, 3>{qRgb(0, 0, 255)};
     QStringList problems;
     for (const Text &t : texts()) {
         const Control &c = *t.control;
@@ -932,11 +924,8 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
         const QString name = QString::fromLatin1(c.name);
         const QRgb ink = measure(*s, t).ink.strongest;
         if (name == u"lblFeedback") {
-            const bool blue
-                = dark ? qBlue(ink) > std::max(qRed(ink), qGreen(ink)) + 32 : ink == qRgb(0, 0, 255);
-            if (!blue)
-                problems << u"lblFeedback's strongest ink %1, expected %2"_s.arg(
-                    rgb(ink), dark ? u"a blue"_s : rgb(qRgb(0, 0, 255)));
+            if (ink != blue)
+                problems << u"lblFeedback's strongest ink %1, expected %2"_s.arg(rgb(ink), rgb(blue));
             continue;
         }
         const QRgb want = blackInTheTable(c) && !dark ? qRgb(0, 0, 0) : windowText;
@@ -950,8 +939,8 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     // the rows a point lands in may round either way.
     const double scale = s->aboutScale;
     const bool design = s->about.width() == 382;
-    const int from = qRound(105 * scale / 15) + (design ? 0 : 1);
-    const int to = qRound(5654 * scale / 15) - (design ? 1 : 2);
+    const int from = ControlPlaces::pixelEdge(105, scale) + (design ? 0 : 1);
+    const int to = ControlPlaces::pixelEdge(5654, scale) - (design ? 1 : 2);
     // On a dark palette a groove: the upper row darker than the window by
     // 1.5:1 (or black, the most there is), the lower lighter by 1.1:1 (or white).
     const int middle = (from + to) / 2;
@@ -959,7 +948,7 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
         = [&](int Y) { return Contrast::luminance(s->about.pixel(middle, Y)) < Contrast::luminance(window); };
     const auto lighter
         = [&](int Y) { return Contrast::luminance(s->about.pixel(middle, Y)) > Contrast::luminance(window); };
-    const int near = qRound(2445 * scale / 15);
+    const int near = ControlPlaces::pixelEdge(2445, scale);
     int greyRow = design ? 163 : -1;
     for (int y = near - 1; y <= near + 1 && greyRow < 0; ++y)
         if ((darker(y) || s->about.pixel(middle, y) == qRgb(0, 0, 0)) && lighter(y + 1))
@@ -967,6 +956,9 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     const QRgb grey = dark ? s->about.pixel(middle, std::max(greyRow, 0)) : qRgb(128, 128, 128);
     const QRgb white = dark ? s->about.pixel(middle, std::max(greyRow, 0) + 1) : qRgb(255, 255, 255);
     if (dark && greyRow >= 0) {
+        if (grey != shadow || white != light)
+            problems << u"Line1 %1 over %2, expected %3 over %4"_s.arg(rgb(grey), rgb(white), rgb(shadow),
+                                                                       rgb(light));
         if (Contrast::ratio(grey, window) < 1.5 && grey != qRgb(0, 0, 0))
             problems << u"Line1(1) %1 on %2: %3:1"_s.arg(rgb(grey), rgb(window))
                             .arg(Contrast::ratio(grey, window), 0, 'f', 2);

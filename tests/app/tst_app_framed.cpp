@@ -1,14 +1,17 @@
 // The real program under a reparenting window manager (openbox, started
 // here on the private Xvfb): the frame the window manager puts around the
-// window, measured from outside, is centred on the screen. At large fonts
-// (qt6ct's) on screens that hold the window back, the whole frame stays on
-// the screen, at start and after a live change of the font, and in the X
-// server's pixels every caption and label is whole inside its box.
+// window, measured from outside, is centred on the screen, and stays where
+// a user's move puts it. At large fonts (qt6ct's) on screens that hold the
+// window back, the whole frame stays on the screen, at start and after a
+// live change of the font, and in the X server's pixels every caption and
+// label is whole inside its box.
+#include "control_places.h"
 #include "device_picture.h"
 #include "program_under_test.h"
 #include "xprobe.h"
 
-#include <QCoreApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointF>
@@ -20,58 +23,32 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <optional>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
 
-struct Box
-{
-    const char *name;
-    bool button;
-    QRect twips;
-};
+using ControlPlaces::MainPlaces;
+using ControlPlaces::pixels;
+using DevicePicture::describe;
 
-// Main's captions and labels, as the table places them.
-const Box MainTexts[]{
-    {"cmdPaste", true, {120, 6600, 975, 375}},       {"cmdClear", true, {120, 7080, 975, 375}},
-    {"cmdGenerate", true, {1200, 6600, 975, 375}},   {"cmdCopy(0)", true, {120, 6120, 975, 375}},
-    {"cmdCopy(1)", true, {2160, 6120, 975, 375}},    {"cmdCopy(2)", true, {4200, 6120, 975, 375}},
-    {"cmdCopy(3)", true, {6240, 6120, 975, 375}},    {"cmdCopy(4)", true, {8280, 6120, 975, 375}},
-    {"cmdAbout", true, {9120, 6600, 975, 375}},      {"cmdExit", true, {9120, 7080, 975, 375}},
-    {"lblStatus", false, {5280, 7080, 3735, 480}},   {"Label1", false, {120, 0, 2655, 255}},
-    {"lblFeedback", false, {1200, 7080, 3735, 480}},
-};
-
-QRect place(const QRect &Twips, double Scale)
+// Main's captions and labels: every control of its table but the text boxes.
+bool showsFixedText(const ControlPlaces::Place &P)
 {
-    const auto at = [Scale](int T) { return qRound(T * Scale / 15); };
-    return QRect(QPoint(at(Twips.left()), at(Twips.top())),
-                 QPoint(at(Twips.x() + Twips.width()) - 1, at(Twips.y() + Twips.height()) - 1));
+    return QByteArrayView(P.name) != "txtIn" && QByteArrayView(P.name) != "txtOut";
 }
 
-// On Fusion's light palette the text is near black or the guidance's blue;
-// frames, faces and the focus ring are not.
-bool isInk(QRgb P)
+bool isButton(const ControlPlaces::Place &P)
 {
-    return qRed(P) < 90 && qGreen(P) < 90;
+    return QByteArrayView(P.name).startsWith("cmd");
 }
 
-QRect inkIn(const QImage &Image, const QRect &R)
+QString nameOf(const ControlPlaces::Place &P)
 {
-    QRect ink;
-    for (int y = R.top(); y <= R.bottom(); ++y)
-        for (int x = R.left(); x <= R.right(); ++x)
-            if (Image.rect().contains(x, y) && isInk(Image.pixel(x, y)))
-                ink |= QRect(x, y, 1, 1);
-    return ink;
-}
-
-QString describe(const QRect &R)
-{
-    return u"%1,%2 %3x%4"_s.arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
+    const QString name = QString::fromLatin1(P.name);
+    return P.index < 0 ? name : u"%1(%2)"_s.arg(name).arg(P.index);
 }
 
 // Every caption inside its button with 2 pixels times the scale between its
@@ -81,18 +58,21 @@ QString describe(const QRect &R)
 QStringList cutTexts(const QImage &Client, double Scale)
 {
     QStringList problems;
-    for (const Box &b : MainTexts) {
-        const QRect box = place(b.twips, Scale) & Client.rect().adjusted(0, 0, 0, -1);
-        const QRect ink = inkIn(Client, place(b.twips, Scale).adjusted(-2, -2, 2, 2));
+    for (const ControlPlaces::Place &p : MainPlaces) {
+        if (!showsFixedText(p))
+            continue;
+        const bool button = isButton(p);
+        const QRect box = pixels(p.twips, Scale) & Client.rect().adjusted(0, 0, 0, -1);
+        const QRect ink = DevicePicture::inkWhere(Client, pixels(p.twips, Scale).adjusted(-2, -2, 2, 2),
+                                                  DevicePicture::isTextInk);
         if (ink.isNull()) {
-            problems << u"%1: no text in %2"_s.arg(QString::fromLatin1(b.name), describe(box));
+            problems << u"%1: no text in %2"_s.arg(nameOf(p), describe(box));
             continue;
         }
-        const int air = b.button ? 1 + static_cast<int>(std::lround(2 * Scale)) - 1 : 0;
-        const QRect room = b.button ? box.adjusted(air, 1, -air, -1) : box.adjusted(0, 0, -1, -1);
+        const int air = button ? 1 + static_cast<int>(std::lround(2 * Scale)) - 1 : 0;
+        const QRect room = button ? box.adjusted(air, 1, -air, -1) : box.adjusted(0, 0, -1, -1);
         if (!room.contains(ink))
-            problems << u"%1: ink at %2, outside %3"_s.arg(QString::fromLatin1(b.name), describe(ink),
-                                                           describe(room));
+            problems << u"%1: ink at %2, outside %3"_s.arg(nameOf(p), describe(ink), describe(room));
     }
     return problems;
 }
@@ -111,8 +91,8 @@ private Q_SLOTS:
     void largeFont_wholeWindowOnTheScreen();
 
 private:
-    // The client's picture once two in a row agree.
-    QImage settledClient(xcb_window_t Window);
+    // The client's picture once it shows what Ready looks for and two in a row agree.
+    QImage settledClient(xcb_window_t Window, const std::function<bool(const QImage &)> &Ready);
     // Whether the frame lies inside the screen; why not otherwise.
     QString frameOffScreen(xcb_window_t Window);
     // Once the window manager has framed the window and neither moves.
@@ -149,6 +129,8 @@ void TestAppFramed::cleanupTestCase()
 
 void TestAppFramed::start_frameCentredOnScreen()
 {
+    if (x->screen().width != 1280 || x->screen().height != 1024)
+        QSKIP("the same on every screen: run on the default one");
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.setProcessEnvironment(programEnvironment());
     program.start(QStringLiteral(ZORVANE_BINARY), {});
@@ -179,6 +161,16 @@ void TestAppFramed::start_frameCentredOnScreen()
     QTest::qWait(300);
     QVERIFY2(centred(), "the frame moved off centre");
 
+    // Moved as a user drags it, it stays where it is put.
+    x->requestMove(window, 40, 30);
+    const auto at = [&] {
+        const XProbe::Geometry f = x->frameGeometry(window);
+        return QPoint(f.x, f.y);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(at(), QPoint(40, 30), 5000);
+    QTest::qWait(300);
+    QCOMPARE(at(), QPoint(40, 30));
+
     x->requestClose(window);
     QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 20000);
     QCOMPARE(program.exitCode(), 0);
@@ -202,56 +194,34 @@ void TestAppFramed::largeFont_wholeWindowOnTheScreen_data()
         {"DejaVu Sans 16 on 1024x768", {1024, 768}, 16, 0},
         {"DejaVu Sans 16 on 800x600", {800, 600}, 16, 0},
     };
-    for (const auto &r : rows)
-        if (r.screen == size)
+    bool any = false;
+    for (const auto &r : rows) {
+        if (r.screen == size) {
             QTest::newRow(r.name) << r.points << r.later;
+            any = true;
+        }
+    }
+    if (!any)
+        QSKIP("no row for this screen: these screens hold the window back");
 }
 
-namespace {
-
-// What Read gives once two reads 100 ms apart agree on a value Usable
-// takes; nothing when none does within 20 s.
-template <typename Read, typename Usable>
-auto steady(Read ReadNow, Usable IsUsable) -> std::optional<decltype(ReadNow())>
+QImage TestAppFramed::settledClient(xcb_window_t Window, const std::function<bool(const QImage &)> &Ready)
 {
-    std::optional<decltype(ReadNow())> last;
-    const bool ok = QTest::qWaitFor(
-        [&] {
-            auto now = ReadNow();
-            const bool same = IsUsable(now) && last && now == *last;
-            last = std::move(now);
-            if (!same)
-                QTest::qWait(100);
-            return same;
-        },
-        20000);
-    return ok ? last : std::nullopt;
-}
-
-} // namespace
-
-QImage TestAppFramed::settledClient(xcb_window_t Window)
-{
-    const auto shot = steady(
-        [&] {
-            const XProbe::Image pixels = x->grab(Window);
-            return pixels.argb.empty() ? QImage()
-                                       : DevicePicture::toImage(pixels).convertToFormat(QImage::Format_RGB32);
-        },
-        [](const QImage &Shot) { return !Shot.isNull(); });
-    return shot.value_or(QImage());
+    return DevicePicture::settledPicture(
+        Window, [&Ready](const QImage &Shot) { return Shot.size() != QSize(1, 1) && Ready(Shot); }, 100);
 }
 
 bool TestAppFramed::settledFrame(xcb_window_t Window)
 {
     // Frame and client are two reads: while a refit is under way the frame
     // may already have its new size and the client not yet.
-    return steady(
+    return DevicePicture::steady(
                [&] {
                    const XProbe::Geometry f = x->frameGeometry(Window), c = x->geometry(Window);
                    return std::array<int, 8>{f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height};
                },
-               [](const std::array<int, 8> &G) { return G[3] > G[7]; }) // frame taller than client
+               [](const std::array<int, 8> &G) { return G[3] > G[7]; }, // frame taller than client
+               100)
         .has_value();
 }
 
@@ -315,32 +285,35 @@ void TestAppFramed::largeFont_wholeWindowOnTheScreen()
     QVERIFY2(frameOffScreen(window).isEmpty(), qPrintable(frameOffScreen(window)));
 
     // A list of two filters, Paste, Generate and Copy 1: the guidance line
-    // then wraps to a second line.
-    QString list;
-    for (int i = 0; i < 1500; ++i)
-        list += u"IMG_20231224_%1.jpg\n"_s.arg(i, 6, 10, QChar(u'0'));
-    QProcess xclip;
-    xclip.start(u"xclip"_s, {u"-quiet"_s, u"-selection"_s, u"clipboard"_s, u"-i"_s});
-    QVERIFY(xclip.waitForStarted());
-    xclip.write(list.toUtf8());
-    xclip.closeWriteChannel();
-    const auto stopXclip = qScopeGuard([&xclip] {
-        xclip.kill();
-        xclip.waitForFinished();
-    });
-    QTest::qWait(300);
+    // then wraps to a second line. This process owns the clipboard from here.
+    QGuiApplication::clipboard()->setText(wantedList());
     x->focus(window);
-    QVERIFY(pressKeys({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}));
-    // The scan repaints the status line for every name: settled, it is over.
-    QVERIFY2(!settledClient(window).isNull(), "Generate never settled");
+    QVERIFY(pressKeys(pasteAndGenerateKeys()));
+    // The second filter is Generate's last step: once it shows, the paste
+    // held the list and the scan is over.
+    const auto secondFilter = [](const QImage &Shot) {
+        const double scale = Shot.width() / 680.0;
+        const QRect area = pixels(ControlPlaces::mainTwips("txtOut", 1), scale);
+        return !DevicePicture::inkWhere(Shot, area.adjusted(3, 3, -area.width() / 3, -area.height() / 3),
+                                        DevicePicture::isTextInk)
+                    .isNull();
+    };
+    QVERIFY2(!settledClient(window, secondFilter).isNull(), "Generate never filled the second copy area");
     x->focus(window);
-    QVERIFY(pressKeys({u"Tab"_s, u"space"_s}));
+    QVERIFY(pressKeys(copyOneKeys()));
+    QVERIFY2(QTest::qWaitFor(
+                 [] {
+                     return QGuiApplication::clipboard()->text().startsWith(
+                         u"Subject: img_20231224_000000.jpg | img_20231224_000001.jpg"_s);
+                 },
+                 20000),
+             "Copy 1 never put the first filter on the clipboard");
 
     const auto check = [&](const char *When) {
         QVERIFY2(settledFrame(window), When);
         const QString off = frameOffScreen(window);
         QVERIFY2(off.isEmpty(), qPrintable(QString::fromLatin1(When) + u": "_s + off));
-        const QImage client = settledClient(window);
+        const QImage client = settledClient(window, [](const QImage &) { return true; });
         QVERIFY2(!client.isNull(), "the window never settled");
         const double scale = client.width() / 680.0;
         const QStringList cut = cutTexts(client, scale);
@@ -361,5 +334,5 @@ void TestAppFramed::largeFont_wholeWindowOnTheScreen()
     QTRY_VERIFY_WITH_TIMEOUT(run.state() == QProcess::NotRunning, 20000);
 }
 
-QTEST_GUILESS_MAIN(TestAppFramed)
+QTEST_MAIN(TestAppFramed)
 #include "tst_app_framed.moc"

@@ -237,7 +237,7 @@ private:
 
 // A wanted list long enough to be cut for display and to fill all five
 // copy areas with names left over: 13000 names of 12 characters.
-QString wantedList()
+QString overCapacityList()
 {
     QString list;
     for (int i = 0; i < 13000; ++i)
@@ -379,7 +379,7 @@ void TestAppScreenReader::tree_rolesNamesAndRelations()
 
 void TestAppScreenReader::paste_saysTruncationThenNextStep()
 {
-    const QString list = wantedList();
+    const QString list = overCapacityList();
     located = FilterModel::buildFilters(FilterModel::lowered(list), model);
     QGuiApplication::clipboard()->setText(list);
     // Enter in the paste area presses Paste.

@@ -14,12 +14,12 @@ class RecordingSink : public FilterSink
 {
 public:
     QStringList log;
-    // Runs after a FileLocated has been logged, with its running number from 1.
+    // Runs after a located block has been logged, with its running number from 1.
     std::function<void(int)> onLocated;
 
-    void FileLocated(QStringView Name) override
+    void FilesLocated(qint32 Count, QStringView Last) override
     {
-        log.append(u"located:"_s + Name.toString());
+        log.append(u"located:%1:"_s.arg(Count) + Last.toString());
         ++located;
         if (onLocated)
             onLocated(located);
@@ -34,9 +34,10 @@ private:
     int located = 0;
 };
 
-inline QString located(const QString &Name)
+// Count names located, Last the last of them.
+inline QString located(qint32 Count, const QString &Last)
 {
-    return u"located:"_s + Name;
+    return u"located:%1:"_s.arg(Count) + Last;
 }
 
 inline QString finished(int Slot, const QString &Filter)

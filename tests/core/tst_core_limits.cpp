@@ -65,9 +65,9 @@ void TestCoreLimits::filter_finishedOnlyPastTheLimit()
     QCOMPARE(BuildFilters(name + u" b.jpg "_s, sink), 2);
     const QString first = u"Subject: "_s + name;
     const QStringList expected = filterLength > EXPECTED_LIMIT
-        ? QStringList{located(name), finished(0, first), located(u"b.jpg"_s),
+        ? QStringList{located(1, name), finished(0, first), located(1, u"b.jpg"_s),
                       finished(1, u"Subject: b.jpg"_s)}
-        : QStringList{located(name), located(u"b.jpg"_s), finished(0, first + u" | b.jpg"_s)};
+        : QStringList{located(2, u"b.jpg"_s), finished(0, first + u" | b.jpg"_s)};
     QCOMPARE(sink.log, expected);
 }
 

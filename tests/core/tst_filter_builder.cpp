@@ -16,7 +16,7 @@ qint32 modelBuildFilters(const QString &Text, QStringList &Log)
     for (const FilterModel::Report &r : reports) {
         switch (r.kind) {
         case FilterModel::Report::Located:
-            Log.append(located(r.text));
+            Log.append(located(r.count, r.text));
             break;
         case FilterModel::Report::Finished:
             Log.append(finished(r.slot, r.text));
@@ -69,40 +69,37 @@ void TestFilterBuilder::reports_followTheText_data()
     QTest::newRow("empty") << QString() << QStringList{} << 0;
     QTest::newRow("no jpg") << u"cat.gif dog.png "_s << QStringList{} << 0;
     QTest::newRow("example") << u"a.jpg b.jpg\nx.png d.jpg\r\n"_s
-                             << QStringList{located(u"a.jpg"_s), located(u"b.jpg"_s), located(u"d.jpg"_s),
+                             << QStringList{located(3, u"d.jpg"_s),
                                             finished(0, u"Subject: a.jpg | b.jpg | d.jpg"_s)}
                              << 3;
     QTest::newRow("no separator after last name")
-        << u"a.jpg b.jpg"_s << QStringList{located(u"a.jpg"_s), finished(0, u"Subject: a.jpg"_s)} << 1;
+        << u"a.jpg b.jpg"_s << QStringList{located(1, u"a.jpg"_s), finished(0, u"Subject: a.jpg"_s)} << 1;
     QTest::newRow("name alone without separator") << u"a.jpg"_s << QStringList{} << 0;
     QTest::newRow("CR LF") << u"a.jpg\r\nb.jpg\r\n"_s
-                           << QStringList{located(u"a.jpg"_s), located(u"b.jpg"_s),
-                                          finished(0, u"Subject: a.jpg | b.jpg"_s)}
+                           << QStringList{located(2, u"b.jpg"_s), finished(0, u"Subject: a.jpg | b.jpg"_s)}
                            << 2;
     QTest::newRow("upper case suffix") << u"a.JPG "_s << QStringList{} << 0;
     QTest::newRow("TAB inside a token")
         << u"a.jpg\tb.jpg "_s
-        << QStringList{located(u"a.jpg\tb.jpg"_s), finished(0, u"Subject: a.jpg\tb.jpg"_s)} << 1;
+        << QStringList{located(1, u"a.jpg\tb.jpg"_s), finished(0, u"Subject: a.jpg\tb.jpg"_s)} << 1;
     QTest::newRow("space cuts a name")
-        << u"my photo.jpg\n"_s << QStringList{located(u"photo.jpg"_s), finished(0, u"Subject: photo.jpg"_s)}
-        << 1;
+        << u"my photo.jpg\n"_s
+        << QStringList{located(1, u"photo.jpg"_s), finished(0, u"Subject: photo.jpg"_s)} << 1;
     QTest::newRow("punctuation stays in the token")
         << u"a.jpg, (a.jpg) [a].jpg "_s
-        << QStringList{located(u"[a].jpg"_s), finished(0, u"Subject: [a].jpg"_s)} << 1;
+        << QStringList{located(1, u"[a].jpg"_s), finished(0, u"Subject: [a].jpg"_s)} << 1;
     QTest::newRow(".jpeg and .jpg2") << u"a.jpeg a.jpg2 "_s << QStringList{} << 0;
-    QTest::newRow(".jpg alone and doubled") << u".jpg a.jpg.jpg "_s
-                                            << QStringList{located(u".jpg"_s), located(u"a.jpg.jpg"_s),
-                                                           finished(0, u"Subject: .jpg | a.jpg.jpg"_s)}
-                                            << 2;
+    QTest::newRow(".jpg alone and doubled")
+        << u".jpg a.jpg.jpg "_s
+        << QStringList{located(2, u"a.jpg.jpg"_s), finished(0, u"Subject: .jpg | a.jpg.jpg"_s)} << 2;
     QTest::newRow("tokens shorter than the suffix") << u"g pg jpg\r\r  "_s << QStringList{} << 0;
     QTest::newRow("repeated name counts twice")
-        << u"a.jpg a.jpg "_s
-        << QStringList{located(u"a.jpg"_s), located(u"a.jpg"_s), finished(0, u"Subject: a.jpg | a.jpg"_s)}
+        << u"a.jpg a.jpg "_s << QStringList{located(2, u"a.jpg"_s), finished(0, u"Subject: a.jpg | a.jpg"_s)}
         << 2;
     // Units whose low byte is a separator or 'g' are neither.
     QTest::newRow("look-alike units")
         << u"x.jpg\u0120y.jp\u0167 z.jpg\u010Aw.jpg\u010D.jpg \u3000.jpg\uFF20 \u8020.jpg\r"_s
-        << QStringList{located(u"z.jpg\u010Aw.jpg\u010D.jpg"_s), located(u"\u8020.jpg"_s),
+        << QStringList{located(2, u"\u8020.jpg"_s),
                        finished(0, u"Subject: z.jpg\u010Aw.jpg\u010D.jpg | \u8020.jpg"_s)}
         << 2;
 
@@ -110,23 +107,23 @@ void TestFilterBuilder::reports_followTheText_data()
     const QString fills = jpgName(31991);
     QTest::newRow("exactly 32000 is not finished during the scan")
         << fills + u" b.jpg c.jpg "_s
-        << QStringList{located(fills), located(u"b.jpg"_s), finished(0, prefixed(fills + u" | b.jpg"_s)),
-                       located(u"c.jpg"_s), finished(1, u"Subject: c.jpg"_s)}
+        << QStringList{located(2, u"b.jpg"_s), finished(0, prefixed(fills + u" | b.jpg"_s)),
+                       located(1, u"c.jpg"_s), finished(1, u"Subject: c.jpg"_s)}
         << 3;
     QTest::newRow("exactly 32000 finished after the scan")
-        << fills + u" "_s << QStringList{located(fills), finished(0, prefixed(fills))} << 1;
+        << fills + u" "_s << QStringList{located(1, fills), finished(0, prefixed(fills))} << 1;
 
     const QString over = jpgName(31992);
     QTest::newRow("one name just past the limit")
         << over + u" b.jpg "_s
-        << QStringList{located(over), finished(0, prefixed(over)), located(u"b.jpg"_s),
+        << QStringList{located(1, over), finished(0, prefixed(over)), located(1, u"b.jpg"_s),
                        finished(1, u"Subject: b.jpg"_s)}
         << 2;
     const QString huge = jpgName(300000, u'h');
     QTest::newRow("single huge name")
         << u"a.jpg "_s + huge + u"\n"_s + huge + u"\n"_s
-        << QStringList{located(u"a.jpg"_s), located(huge), finished(0, prefixed(u"a.jpg | "_s + huge)),
-                       located(huge), finished(1, prefixed(huge))}
+        << QStringList{located(2, huge), finished(0, prefixed(u"a.jpg | "_s + huge)), located(1, huge),
+                       finished(1, prefixed(huge))}
         << 3;
 
     QString five;
@@ -134,16 +131,31 @@ void TestFilterBuilder::reports_followTheText_data()
     for (int slot = 0; slot < 5; ++slot) {
         const QString name = jpgName(31992, QChar(u'a' + slot));
         five += name + u"\r\n"_s;
-        fiveReports << located(name) << finished(slot, prefixed(name));
+        fiveReports << located(1, name) << finished(slot, prefixed(name));
     }
     QTest::newRow("exactly five filters")
         << five + u"tail.jpg"_s << (QStringList(fiveReports) << Capacity) << 5;
+    // The capacity point is told once, at the name that finds no slot.
     QTest::newRow("more than five filters")
         << five + u"e.jpg "_s + over + u" d.jpg f.jpg a.gif "_s
-        << (QStringList(fiveReports) << located(u"e.jpg"_s) << located(over) << Capacity
-                                     << located(u"d.jpg"_s) << Capacity << located(u"f.jpg"_s) << Capacity
-                                     << Capacity)
-        << 9;
+        << (QStringList(fiveReports) << located(2, over) << Capacity << located(2, u"f.jpg"_s)) << 9;
+
+    // Blocks of sixteen names, cut short by a finished filter and by the end.
+    QString blocks;
+    QString joined;
+    for (int i = 0; i < 40; ++i) {
+        blocks += u"n%1.jpg\n"_s.arg(i);
+        joined += (i ? u" | n%1.jpg"_s : u"n%1.jpg"_s).arg(i);
+    }
+    QTest::newRow("blocks of sixteen") << blocks
+                                       << QStringList{located(16, u"n15.jpg"_s), located(16, u"n31.jpg"_s),
+                                                      located(8, u"n39.jpg"_s), finished(0, prefixed(joined))}
+                                       << 40;
+    QTest::newRow("a filter ends a block")
+        << u"a.jpg b.jpg c.jpg "_s + over + u" d.jpg "_s
+        << QStringList{located(4, over), finished(0, prefixed(u"a.jpg | b.jpg | c.jpg | "_s + over)),
+                       located(1, u"d.jpg"_s), finished(1, u"Subject: d.jpg"_s)}
+        << 5;
 }
 
 void TestFilterBuilder::reports_followTheText()
@@ -168,7 +180,7 @@ void TestFilterBuilder::keptFilters_stayAsReported()
     struct KeepingSink : FilterSink
     {
         QStringList kept, copies;
-        void FileLocated(QStringView) override { }
+        void FilesLocated(qint32, QStringView) override { }
         void FilterFinished(qint16, const QString &Filter) override
         {
             kept.append(Filter);
@@ -203,7 +215,7 @@ void TestFilterBuilder::nestedCall_fromSink_leavesOuterScanAlone()
     outer.onLocated = [&](int) { inner.append(reportsOf(text)); };
     QCOMPARE(BuildFilters(text, outer), 4);
     QCOMPARE(outer.log, plain);
-    QCOMPARE(inner.size(), 4);
+    QCOMPARE(inner.size(), 2); // one block up to the big name, one after it
     for (const QStringList &log : inner)
         QCOMPARE(log, plain);
 }

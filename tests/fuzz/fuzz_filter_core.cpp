@@ -66,7 +66,7 @@ QString describe(const Report &R)
 {
     switch (R.kind) {
     case Report::Located:
-        return u"FileLocated(%1 units: %2)"_s.arg(R.text.size()).arg(R.text.left(40));
+        return u"FilesLocated(%1, last %2 units: %3)"_s.arg(R.count).arg(R.text.size()).arg(R.text.left(40));
     case Report::Finished:
         return u"FilterFinished(%1, %2 units)"_s.arg(R.slot).arg(R.text.size());
     case Report::Capacity:
@@ -185,29 +185,25 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
 {
     qint32 located = 0;
     int nextSlot = 0;
-    QStringList run; // names since the last finished filter
-    qsizetype tail = 0; // length "Subject: " + run once all slots are used
-    bool tailFull = false; // that tail has passed the limit
+    qint32 run = 0; // names since the last finished filter
+    int capacity = 0;
     for (std::size_t i = 0; i < Got.size(); ++i) {
         const Report &r = Got[i];
         const bool last = i + 1 == Got.size();
         const auto where = [&] { return u"report %1: "_s.arg(i) + describe(r); };
         switch (r.kind) {
         case Report::Located: {
+            check(r.count >= 1 && r.count <= FilterModel::Block, "a located block tells of 1 to 16 names",
+                  where);
             check(isName(r.text), "a located name ends in \".jpg\" and holds no space, LF or CR", where);
-            ++located;
-            run.append(r.text);
-            if (nextSlot == FilterModel::Slots) {
-                tail += (run.size() == 1 ? 0 : FilterModel::Joiner.size()) + r.text.size();
-                tailFull = tailFull || FilterModel::Prefix.size() + tail > FilterModel::Limit;
-                // The call's own closing CapacityExceeded may follow any name.
-                const bool capacityNext = !last && Got[i + 1].kind == Report::Capacity;
-                const bool closingNext = i + 2 == Got.size();
-                check(tailFull ? capacityNext && !closingNext : !capacityNext || closingNext,
-                      "with all slots used, CapacityExceeded follows a name exactly once the "
-                      "pending filter has passed the limit",
-                      where);
-            }
+            // Only a finished filter, the capacity point or the end cut a block short.
+            const bool cut = last || Got[i + 1].kind != Report::Located;
+            check(r.count == FilterModel::Block || cut,
+                  "a block of fewer than 16 names ends at a report of "
+                  "another kind or at the end",
+                  where);
+            located += r.count;
+            run += r.count;
             break;
         }
         case Report::Finished: {
@@ -215,28 +211,30 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
                   "slots come in order from 0, none left out, none past 4", where);
             ++nextSlot;
             check(r.text.startsWith(FilterModel::Prefix), "a filter begins \"Subject: \"", where);
-            check(r.text.mid(FilterModel::Prefix.size()) == run.join(FilterModel::Joiner),
-                  "a filter is its run's located names joined by \" | \"", where);
+            // Names hold no space, so the joiners count them.
+            check(r.text.count(FilterModel::Joiner) + 1 == run, "a filter joins its run's located names",
+                  where);
+            check(i > 0 && Got[i - 1].kind == Report::Located && r.text.endsWith(Got[i - 1].text),
+                  "a filter comes right after the block with its last name", where);
             const bool afterScan = last && r.text.size() <= FilterModel::Limit;
             if (!afterScan) {
                 check(r.text.size() > FilterModel::Limit,
                       "a filter finished during the scan is longer than the limit", where);
-                check(i > 0 && Got[i - 1].kind == Report::Located && !run.isEmpty()
-                          && Got[i - 1].text == run.last(),
-                      "a filter finished during the scan comes right after its last name", where);
-                const qsizetype without = run.size() == 1
+                const qsizetype without = run == 1
                     ? FilterModel::Prefix.size()
-                    : r.text.size() - FilterModel::Joiner.size() - run.last().size();
+                    : r.text.size() - FilterModel::Joiner.size() - Got[i - 1].text.size();
                 check(without <= FilterModel::Limit,
                       "without its last name a filter finished during the scan is at most the limit", where);
             }
-            run.clear();
+            run = 0;
             break;
         }
         case Report::Capacity:
+            ++capacity;
+            check(capacity == 1, "CapacityExceeded comes once at most", where);
             check(nextSlot == FilterModel::Slots, "CapacityExceeded only once all slots are used", where);
             check(last || (i > 0 && Got[i - 1].kind == Report::Located),
-                  "CapacityExceeded follows a name, or ends the call", where);
+                  "CapacityExceeded follows a name block, or ends the call", where);
             break;
         }
     }
@@ -244,11 +242,9 @@ void checkProperties(const std::vector<Report> &Got, qint32 Result)
     // no slot that a later name could have wanted.
     const bool closingFilter
         = !Got.empty() && Got.back().kind == Report::Finished && Got.back().text.size() <= FilterModel::Limit;
-    check((nextSlot == FilterModel::Slots && !closingFilter)
-              == (!Got.empty() && Got.back().kind == Report::Capacity),
-          "the call ends with CapacityExceeded exactly when five filters were finished during "
-          "the scan");
-    check(Result == located, "the result is the number of FileLocated reports",
+    check((nextSlot == FilterModel::Slots && !closingFilter) == (capacity == 1),
+          "a call tells of the capacity point exactly when five filters were finished during the scan");
+    check(Result == located, "the result is the number of names the located blocks tell of",
           [&] { return u"%1 against %2"_s.arg(Result).arg(located); });
 }
 
@@ -267,9 +263,9 @@ public:
     std::vector<QString> kept; // the filters as the sink was handed them
     std::vector<QString> keptCopy; // deep copies, to see the kept ones stay
 
-    void FileLocated(QStringView Name) override
+    void FilesLocated(qint32 Count, QStringView Last) override
     {
-        got.push_back({Report::Located, -1, Name.toString()});
+        got.push_back({Report::Located, -1, Last.toString(), Count});
         after();
     }
     void FilterFinished(qint16 Slot, const QString &Filter) override
@@ -299,12 +295,11 @@ private:
 };
 
 // The name scans this CPU does not pick must find the model's names too.
-void checkScanPaths(const QString &Text, const std::vector<Report> &Want)
+void checkScanPaths(const QString &Text)
 {
     QStringList names;
-    for (const Report &r : Want)
-        if (r.kind == Report::Located)
-            names.append(r.text);
+    for (const auto &[start, end] : FilterModel::nameSpans(Text))
+        names.append(Text.mid(start, end - start));
     const auto *text = reinterpret_cast<const char16_t *>(Text.constData());
     const auto collect = [text](QStringList &Into) {
         return [text, &Into](qsizetype Start, qsizetype End) {
@@ -326,7 +321,7 @@ void build(Buffer &B, const std::vector<FuzzInput::Step> &Actions, int Depth)
     const QString start = B.model;
     std::vector<Report> want;
     const qint32 wantResult = FilterModel::buildFilters(start, want);
-    checkScanPaths(start, want);
+    checkScanPaths(start);
 
     CheckingSink sink(B, Actions, Depth);
     const qint32 result = BuildFilters(B.real.GetPastedText(), sink);
@@ -334,7 +329,7 @@ void build(Buffer &B, const std::vector<FuzzInput::Step> &Actions, int Depth)
 
     ++Stats.builds;
     for (const Report &r : sink.got) {
-        Stats.located += r.kind == Report::Located;
+        Stats.located += r.kind == Report::Located ? r.count : 0;
         Stats.filters += r.kind == Report::Finished;
         Stats.capacity += r.kind == Report::Capacity;
     }

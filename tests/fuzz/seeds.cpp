@@ -91,9 +91,9 @@ std::vector<std::pair<std::string, Writer>> seeds()
     add("sink-acts-when-full",
         Writer()
             .appendNames(14, Half)
-            .onReport(11, ActClear)
-            .onReport(12, ActNestedBuild)
-            .onReport(13, ActAppendLatin1)
+            .onReport(10, ActClear)
+            .onReport(11, ActNestedBuild)
+            .onReport(12, ActAppendLatin1)
             .latin1("late.jpg "));
     return s;
 }

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +44,7 @@ class TestQtDesktopServices : public QObject
 private Q_SLOTS:
     void appIdentity_comesFromTheBuild();
     void showMessage_isModalWithOneOkNoIconAndTheTitle();
+    void showMessage_boxMadeAheadShowsEachTextAlsoWithOneInside();
     void showModal_returnsWhenCloseWindowUnloadsTheDialog();
     void pumpEvents_handlesPendingEvents();
     void pumpEvents_looksAtMostOncePerInterval();
@@ -94,6 +96,49 @@ void TestQtDesktopServices::showMessage_isModalWithOneOkNoIconAndTheTitle()
     QCOMPARE(shown, text);
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+}
+
+void TestQtDesktopServices::showMessage_boxMadeAheadShowsEachTextAlsoWithOneInside()
+{
+    QVERIFY(QTest::qWaitFor([this] { return services.messageBoxAhead() != nullptr; }));
+    struct Shown
+    {
+        const QMessageBox *box;
+        QString text;
+        bool visible;
+    };
+    QList<Shown> shown;
+    // Notes the box on show and closes it; the second message opens a third
+    // from inside itself, which cannot be the box already on show.
+    std::function<void()> answer = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return QTimer::singleShot(1, this, answer);
+        shown.append({box, box->text(), box->isVisible()});
+        if (shown.size() == 2) {
+            QTimer::singleShot(1, this, answer);
+            services.ShowMessage(u"inside"_s);
+            shown.append({box, box->text(), box->isVisible()});
+        }
+        box->buttons().constFirst()->click();
+    };
+    for (const QString &text : {u"first"_s, u"second"_s}) {
+        QTimer::singleShot(1, this, answer);
+        services.ShowMessage(text);
+    }
+    QCOMPARE(shown.size(), 4);
+    const QMessageBox *ahead = services.messageBoxAhead();
+    QCOMPARE(shown[0].box, ahead);
+    QCOMPARE(shown[0].text, u"first"_s);
+    QCOMPARE(shown[1].box, ahead);
+    QCOMPARE(shown[1].text, u"second"_s);
+    QVERIFY(shown[2].box != ahead);
+    QCOMPARE(shown[2].text, u"inside"_s);
+    // The outer box is still there, with its own text, once the inner one closed.
+    QCOMPARE(shown[3].box, ahead);
+    QCOMPARE(shown[3].text, u"second"_s);
+    QVERIFY(shown[3].visible);
+    QVERIFY(!ahead->isVisible());
 }
 
 void TestQtDesktopServices::showModal_returnsWhenCloseWindowUnloadsTheDialog()

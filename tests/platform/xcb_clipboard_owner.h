@@ -4,6 +4,8 @@
 // changes, announces a size it does not send or ends a transfer early.
 #pragma once
 
+#include "platform/malloc_owned.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QStringList>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -42,6 +45,9 @@ struct OwnerBehaviour
     int pieceDelayMs = 0;
     // The closing empty piece replaces the last one before it is read.
     bool closeOverLastPiece = false;
+    // Run in the owner's thread when the reader, having read every piece,
+    // asks for the closing one: it then still holds all it took for the text.
+    std::function<void()> beforeClosing = {};
 };
 Q_DECLARE_METATYPE(OwnerBehaviour)
 
@@ -87,7 +93,7 @@ private:
 
     xcb_atom_t intern(const QByteArray &Name)
     {
-        const auto reply = own(xcb_intern_atom_reply(
+        const auto reply = OwnMalloced(xcb_intern_atom_reply(
             connection,
             xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(Name.size()), Name.constData()),
             nullptr));
@@ -96,16 +102,11 @@ private:
     QByteArray name(xcb_atom_t Atom)
     {
         const auto reply
-            = own(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, Atom), nullptr));
+            = OwnMalloced(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, Atom), nullptr));
         return reply
             ? QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()))
             : QByteArray();
     }
-    template <typename T> static std::unique_ptr<T, decltype(&std::free)> own(T *Pointer)
-    {
-        return {Pointer, &std::free};
-    }
-
     void run(const QByteArray &DisplayName, std::promise<bool> &Owned)
     {
         connection = xcb_connect(DisplayName.constData(), nullptr);
@@ -130,14 +131,14 @@ private:
         xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
                             nullptr);
         xcb_flush(connection);
-        while (const auto event = own(xcb_wait_for_event(connection))) {
+        while (const auto event = OwnMalloced(xcb_wait_for_event(connection))) {
             if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
                 ownedSince = reinterpret_cast<const xcb_property_notify_event_t *>(event.get())->time;
                 break;
             }
         }
         xcb_set_selection_owner(connection, window, clipboard, ownedSince);
-        const auto reply = own(xcb_get_selection_owner_reply(
+        const auto reply = OwnMalloced(xcb_get_selection_owner_reply(
             connection, xcb_get_selection_owner(connection, clipboard), nullptr));
         return reply && reply->owner == window;
     }
@@ -147,7 +148,7 @@ private:
         while (!stopping && !xcb_connection_has_error(connection)) {
             pollfd socket{xcb_get_file_descriptor(connection), POLLIN, 0};
             ::poll(&socket, 1, 20);
-            while (const auto event = own(xcb_poll_for_event(connection))) {
+            while (const auto event = OwnMalloced(xcb_poll_for_event(connection))) {
                 const auto type = event->response_type & 0x7f;
                 if (type == XCB_SELECTION_REQUEST)
                     answer(*reinterpret_cast<const xcb_selection_request_event_t *>(event.get()));
@@ -212,11 +213,13 @@ private:
                                 static_cast<std::uint32_t>(Bytes.size()), Bytes.data());
         };
         std::this_thread::sleep_for(std::chrono::milliseconds(how.pieceDelayMs));
-        xcb_grab_server(connection);
         const QByteArrayView piece
             = QByteArrayView(how.text)
                   .sliced(transfer.sent)
                   .first(std::min<qsizetype>(how.pieceBytes, how.text.size() - transfer.sent));
+        if (piece.isEmpty() && how.beforeClosing)
+            how.beforeClosing();
+        xcb_grab_server(connection);
         const qsizetype share = (piece.size() + how.writesPerPiece - 1) / how.writesPerPiece;
         for (qsizetype at = 0; at < piece.size(); at += share)
             write(XCB_PROP_MODE_APPEND, piece.sliced(at).first(std::min(share, piece.size() - at)));

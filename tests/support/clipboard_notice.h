@@ -4,6 +4,8 @@
 // took the clipboard would meet that, where a person's Paste never does.
 #pragma once
 
+#include "platform/malloc_owned.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,14 +26,12 @@ inline xcb_window_t ClipboardOwnerWindow()
     if (!connection)
         return XCB_WINDOW_NONE;
     static constexpr char Name[] = "CLIPBOARD";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof Name - 1, Name), nullptr),
-        &std::free);
+    const MallocOwned<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof Name - 1, Name), nullptr));
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return XCB_WINDOW_NONE;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
-        &std::free);
+    const MallocOwned<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr));
     return owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
 }
 

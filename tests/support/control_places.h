@@ -42,6 +42,20 @@ inline constexpr Place AboutPlaces[]{
     {"lblDisclaimer", -1, {255, 2625, 3870, 825}},
 };
 
+// A place in twips as pixels at Scale: each edge on the pixel nearest
+// Twips * Scale / 15. Worked out here, not with the windows' own
+// conversion, so that the tests check that too.
+inline int pixelEdge(int Twips, double Scale = 1.0)
+{
+    return qRound(Twips * Scale / 15);
+}
+inline QRect pixels(const QRect &Twips, double Scale = 1.0)
+{
+    return QRect(QPoint(pixelEdge(Twips.left(), Scale), pixelEdge(Twips.top(), Scale)),
+                 QPoint(pixelEdge(Twips.x() + Twips.width(), Scale) - 1,
+                        pixelEdge(Twips.y() + Twips.height(), Scale) - 1));
+}
+
 // A control's place, by its name and index in the control array.
 template <size_t N> QRect twipsOf(const Place (&Table)[N], std::string_view Name, int Index)
 {

@@ -1,7 +1,9 @@
-// A window's picture as the X server holds it, in device pixels, and what
-// the HiDPI tests read from it: where something is drawn.
+// A window's picture as the X server holds it, in device pixels. What the
+// tests read from a picture is in pixels.h, which needs no X server.
 #pragma once
 
+#include "control_places.h"
+#include "pixels.h"
 #include "xprobe.h"
 
 #include <QImage>
@@ -10,16 +12,14 @@
 #include <QTest>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace DevicePicture {
 
-// Twips, 15 to a pixel at 96 dpi, to device pixels at Scale; worked out here,
-// not with the windows' own conversion, so that the tests check that too.
+using namespace Pixels;
+
+// Twips to device pixels at a device pixel ratio of Scale.
 inline QRect devicePixels(const QRect &Twips, int Scale)
 {
-    return {Twips.x() / 15 * Scale, Twips.y() / 15 * Scale, Twips.width() / 15 * Scale,
-            Twips.height() / 15 * Scale};
+    return ControlPlaces::pixels(Twips, Scale);
 }
 
 inline QImage toImage(const XProbe::Image &Pixels)
@@ -40,115 +40,24 @@ inline QImage grab(WId Window)
                                : toImage(pixels).convertToFormat(QImage::Format_RGB32);
 }
 
+// The window's picture once it shows what Ready looks for and two grabs
+// GapMs apart agree; a null image when it never does.
+template <typename Predicate>
+QImage settledPicture(WId Window, Predicate Ready, int GapMs = 20, int TimeoutMs = 20000)
+{
+    return steady([Window] { return grab(Window); }, Ready, GapMs, TimeoutMs).value_or(QImage());
+}
+
 // The window's pixels once it is painted: its corner shows Background and
 // the picture has stopped changing. Kept in ZORVANE_HIDPI_SHOT when
 // that names a file. A null image when it is never painted.
 inline QImage grabPainted(const QWidget &Window, QRgb Background)
 {
-    QImage shot;
-    if (!QTest::qWaitFor([&] { return (shot = grab(Window.winId())).pixel(2, 2) == Background; }, 10000))
-        return {};
-    // Painted through once two grabs a frame apart agree: a wait that proves
-    // an absence, of further painting.
-    QImage previous;
-    if (!QTest::qWaitFor(
-            [&] {
-                previous = shot;
-                QTest::qWait(20);
-                shot = grab(Window.winId());
-                return shot == previous;
-            },
-            10000))
-        return {};
-    if (const QByteArray keep = qgetenv("ZORVANE_HIDPI_SHOT"); !keep.isEmpty())
+    const QImage shot = settledPicture(
+        Window.winId(), [Background](const QImage &I) { return I.pixel(2, 2) == Background; }, 20, 10000);
+    if (const QByteArray keep = qgetenv("ZORVANE_HIDPI_SHOT"); !shot.isNull() && !keep.isEmpty())
         shot.save(QString::fromLocal8Bit(keep));
     return shot;
-}
-
-inline bool near(QRgb A, QRgb B, int Tolerance)
-{
-    return qAbs(qRed(A) - qRed(B)) <= Tolerance && qAbs(qGreen(A) - qGreen(B)) <= Tolerance
-        && qAbs(qBlue(A) - qBlue(B)) <= Tolerance;
-}
-
-// The box around the pixels of R that differ from Background.
-inline QRect ink(const QImage &Image, const QRect &R, QRgb Background, int Tolerance = 60)
-{
-    QRect box;
-    for (int y = R.top(); y <= R.bottom(); ++y)
-        for (int x = R.left(); x <= R.right(); ++x)
-            if (!near(Image.pixel(x, y), Background, Tolerance))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
-// Nothing is drawn on the ring of pixels just outside R (inside the picture).
-inline bool blankAround(const QImage &Image, const QRect &R, QRgb Background)
-{
-    const QRect ring = R.adjusted(-1, -1, 1, 1) & Image.rect();
-    for (int y = ring.top(); y <= ring.bottom(); ++y)
-        for (int x = ring.left(); x <= ring.right(); ++x)
-            if (!R.contains(x, y)
-                && (x == ring.left() || x == ring.right() || y == ring.top() || y == ring.bottom())
-                && Image.pixel(x, y) != Background)
-                return false;
-    return true;
-}
-
-// Each edge of R, two pixels deep, has drawing on it: the control reaches its box's edges.
-inline bool drawnToEdges(const QImage &Image, const QRect &R, QRgb Background)
-{
-    const QRect edges[]
-        = {QRect(R.left(), R.top(), R.width(), 2), QRect(R.left(), R.bottom() - 1, R.width(), 2),
-           QRect(R.left(), R.top(), 2, R.height()), QRect(R.right() - 1, R.top(), 2, R.height())};
-    for (const QRect &edge : edges)
-        if (ink(Image, edge, Background, 8).isNull())
-            return false;
-    return true;
-}
-
-// A left-aligned text inside Box with a pixel to spare right and below,
-// where a cut would show; its first letter may start on the box's edge.
-inline bool fits(const QRect &Text, const QRect &Box)
-{
-    return Box.adjusted(0, 0, -1, -1).contains(Text);
-}
-
-// A button's caption may reach the inside of its outline; a label's text
-// keeps the pixel to spare that fits() asks for.
-inline bool captionFits(const QRect &Text, const QRect &Inside, bool IsButton)
-{
-    return IsButton ? Inside.contains(Text) : fits(Text, Inside);
-}
-
-// "x,y wxh", for failure messages.
-inline QString describe(const QRect &R)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
-}
-
-// Inside a button's 1-pixel outline, in device pixels at Scale: a caption
-// that does not fit is drawn over the outline.
-inline QRect insideButtonOutline(const QRect &Button, int Scale)
-{
-    return Button.adjusted(Scale, Scale, -Scale, -Scale);
-}
-
-// The box around a button caption's pixels: dark grey to black. The face,
-// bevel and outline are lighter, the default button's outline is blue.
-inline QRect darkInk(const QImage &Image, const QRect &R)
-{
-    QRect box;
-    for (int y = R.top(); y <= R.bottom(); ++y) {
-        for (int x = R.left(); x <= R.right(); ++x) {
-            const QRgb p = Image.pixel(x, y);
-            const int spread
-                = std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
-            if (qGray(p) < 110 && spread < 40)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
 }
 
 } // namespace DevicePicture

@@ -4,7 +4,7 @@
 // value was read into what buffer, which handle was closed.
 #pragma once
 
-#include "ui/about/registry.h"
+#include "platform/registry.h"
 
 #include <QByteArray>
 #include <QList>

@@ -22,6 +22,8 @@ inline constexpr qsizetype ViewLimit = 32000;
 inline constexpr qsizetype Limit = 32000;
 #endif
 inline constexpr int Slots = 5;
+// The most names one located report tells of.
+inline constexpr qint32 Block = 16;
 inline const QString Prefix = QStringLiteral("Subject: ");
 inline const QString Joiner = QStringLiteral(" | ");
 inline const QString Suffix = QStringLiteral(".jpg");
@@ -61,7 +63,8 @@ struct Report
     enum Kind { Located, Finished, Capacity };
     Kind kind;
     int slot = -1;
-    QString text; // the name or the filter
+    QString text; // the last name of a located block, or the filter
+    qint32 count = 0; // the names of a located block
 
     bool operator==(const Report &) const = default;
 };
@@ -85,39 +88,60 @@ inline std::vector<std::pair<qsizetype, qsizetype>> nameSpans(QStringView Text)
 }
 
 // The builder's steps as written: name by name, the pending filter as
-// plain text.
+// plain text. The located names are told in blocks of up to Block, and a
+// block ends before a finished filter, before the capacity point and at the
+// end; the capacity point is told once, at the first name that finds no
+// slot, or at the end when all slots were used.
 inline qint32 buildFilters(QStringView Text, std::vector<Report> &Out)
 {
     QString pending = Prefix;
     bool firstName = true;
     int nextSlot = 0;
+    bool capacityTold = false;
     qint32 located = 0;
+    qint32 untold = 0;
+    QString last;
+    const auto tellLocated = [&] {
+        if (untold > 0)
+            Out.push_back({Report::Located, -1, last, untold});
+        untold = 0;
+    };
     for (const auto &[start, end] : nameSpans(Text)) {
         const QStringView token = Text.mid(start, end - start);
-        Out.push_back({Report::Located, -1, token.toString()});
         ++located;
-        if (firstName) {
-            pending += token;
-            firstName = false;
-        } else {
-            pending += Joiner;
-            pending += token;
-        }
-        if (pending.size() > Limit) {
-            if (nextSlot >= Slots) {
-                Out.push_back({Report::Capacity, -1, {}});
+        ++untold;
+        last = token.toString();
+        if (!capacityTold) {
+            if (firstName) {
+                pending += token;
+                firstName = false;
             } else {
-                Out.push_back({Report::Finished, nextSlot, pending});
-                pending = Prefix;
-                firstName = true;
-                ++nextSlot;
+                pending += Joiner;
+                pending += token;
+            }
+            if (pending.size() > Limit) {
+                tellLocated();
+                if (nextSlot >= Slots) {
+                    Out.push_back({Report::Capacity, -1, {}});
+                    capacityTold = true;
+                } else {
+                    Out.push_back({Report::Finished, nextSlot, pending});
+                    pending = Prefix;
+                    firstName = true;
+                    ++nextSlot;
+                }
             }
         }
+        if (untold == Block)
+            tellLocated();
     }
-    if (nextSlot >= Slots)
-        Out.push_back({Report::Capacity, -1, {}});
-    else if (pending != Prefix)
+    tellLocated();
+    if (nextSlot >= Slots) {
+        if (!capacityTold)
+            Out.push_back({Report::Capacity, -1, {}});
+    } else if (pending != Prefix) {
         Out.push_back({Report::Finished, nextSlot, pending});
+    }
     return located;
 }
 

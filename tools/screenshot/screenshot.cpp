@@ -8,6 +8,7 @@
 //
 // --scale N becomes the program's QT_SCALE_FACTOR (a device pixel ratio of
 // 2 doubles every measure); the pictures are in the screen's own pixels.
+#include "program_under_test.h"
 #include "xprobe.h"
 
 #include <QClipboard>
@@ -64,30 +65,13 @@ QPixmap grabPainted(xcb_window_t Window)
     return {};
 }
 
-bool pressKeys(const QStringList &Keys)
-{
-    QProcess xdotool;
-    xdotool.start(u"xdotool"_s, QStringList{u"key"_s, u"--delay"_s, u"100"_s} + Keys);
-    if (!xdotool.waitForStarted())
-        return false;
-    while (xdotool.state() != QProcess::NotRunning)
-        serve(20);
-    return xdotool.exitCode() == 0;
-}
-
 // Paste (Enter in the paste area), Generate and Copy 1 over some 1500
 // camera names: two filters, the first on the clipboard.
 bool shootAfterCopy(XProbe &X, xcb_window_t Window, const QString &Output)
 {
-    QString list;
-    for (int i = 0; i < 1500; ++i)
-        list += u"IMG_20231224_%1.jpg\r\n"_s.arg(i, 6, 10, QChar(u'0'));
-    QGuiApplication::clipboard()->setText(list);
+    QGuiApplication::clipboard()->setText(wantedList());
     X.focus(Window);
-    // Focus after Paste: the paste area; three Tabs reach Generate, one more Copy 1.
-    const QList<QStringList> steps{
-        {u"Return"_s}, {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s}, {u"Tab"_s, u"space"_s}};
-    for (const QStringList &keys : steps) {
+    for (const QStringList &keys : {pasteAndGenerateKeys(), copyOneKeys()}) {
         if (!pressKeys(keys))
             return false;
         serve(1000);

@@ -1,5 +1,7 @@
 #include "xprobe.h"
 
+#include "platform/malloc_owned.h"
+
 #include <poll.h>
 
 #include <cstdlib>
@@ -9,12 +11,7 @@
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T> Reply<T> own(T *Pointer)
-{
-    return Reply<T>(Pointer, &std::free);
-}
+template <typename T> using Reply = MallocOwned<T>;
 
 } // namespace
 
@@ -49,14 +46,14 @@ XProbe::Geometry XProbe::screen() const
 
 xcb_atom_t XProbe::atom(const char *Name)
 {
-    auto reply = own(xcb_intern_atom_reply(
+    auto reply = OwnMalloced(xcb_intern_atom_reply(
         conn, xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 std::string XProbe::title(xcb_window_t Window)
 {
-    auto reply = own(xcb_get_property_reply(
+    auto reply = OwnMalloced(xcb_get_property_reply(
         conn, xcb_get_property(conn, 0, Window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
         nullptr));
     if (!reply)
@@ -67,7 +64,7 @@ std::string XProbe::title(xcb_window_t Window)
 
 XProbe::Geometry XProbe::geometry(xcb_window_t Window)
 {
-    auto reply = own(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, Window), nullptr));
+    auto reply = OwnMalloced(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, Window), nullptr));
     if (!reply)
         return {};
     return {reply->x, reply->y, reply->width, reply->height};
@@ -82,12 +79,12 @@ XProbe::Geometry XProbe::frameGeometry(xcb_window_t Window)
 {
     xcb_window_t outer = Window;
     for (;;) {
-        auto tree = own(xcb_query_tree_reply(conn, xcb_query_tree(conn, outer), nullptr));
+        auto tree = OwnMalloced(xcb_query_tree_reply(conn, xcb_query_tree(conn, outer), nullptr));
         if (!tree || tree->parent == root->root || tree->parent == XCB_WINDOW_NONE)
             break;
         outer = tree->parent;
     }
-    auto reply = own(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, outer), nullptr));
+    auto reply = OwnMalloced(xcb_get_geometry_reply(conn, xcb_get_geometry(conn, outer), nullptr));
     if (!reply)
         return {};
     const int border = reply->border_width;
@@ -105,7 +102,7 @@ std::vector<std::pair<int, int>> XProbe::iconSizes(xcb_window_t Window)
 std::vector<XProbe::Image> XProbe::iconImages(xcb_window_t Window)
 {
     std::vector<Image> images;
-    auto reply = own(xcb_get_property_reply(
+    auto reply = OwnMalloced(xcb_get_property_reply(
         conn, xcb_get_property(conn, 0, Window, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 20),
         nullptr));
     if (!reply || reply->format != 32)
@@ -127,10 +124,10 @@ std::vector<XProbe::Image> XProbe::iconImages(xcb_window_t Window)
 XProbe::Image XProbe::grab(xcb_window_t Window)
 {
     const Geometry g = geometry(Window);
-    auto reply = own(xcb_get_image_reply(conn,
-                                         xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, 0, 0,
-                                                       uint16_t(g.width), uint16_t(g.height), ~0u),
-                                         nullptr));
+    auto reply = OwnMalloced(xcb_get_image_reply(conn,
+                                                 xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, 0, 0,
+                                                               uint16_t(g.width), uint16_t(g.height), ~0u),
+                                                 nullptr));
     if (!reply || (reply->depth != 24 && reply->depth != 32)
         || size_t(xcb_get_image_data_length(reply.get())) < size_t(g.width) * size_t(g.height) * 4)
         return {};
@@ -145,7 +142,7 @@ XProbe::Image XProbe::grab(xcb_window_t Window)
 
 std::vector<uint32_t> XProbe::property32(xcb_window_t Window, const char *Name)
 {
-    auto reply = own(xcb_get_property_reply(
+    auto reply = OwnMalloced(xcb_get_property_reply(
         conn, xcb_get_property(conn, 0, Window, atom(Name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
     if (!reply || reply->format != 32)
         return {};
@@ -155,15 +152,15 @@ std::vector<uint32_t> XProbe::property32(xcb_window_t Window, const char *Name)
 
 bool XProbe::isMappedNamed(xcb_window_t Window, const std::string &Name)
 {
-    auto attributes
-        = own(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
+    auto attributes = OwnMalloced(
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect
         && title(Window) == Name;
 }
 
 xcb_window_t XProbe::mappedChildNamed(xcb_window_t Parent, const std::string &Name, xcb_window_t Except)
 {
-    auto tree = own(xcb_query_tree_reply(conn, xcb_query_tree(conn, Parent), nullptr));
+    auto tree = OwnMalloced(xcb_query_tree_reply(conn, xcb_query_tree(conn, Parent), nullptr));
     if (!tree)
         return 0;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -189,7 +186,7 @@ xcb_window_t XProbe::waitForMapped(const std::string &Name, std::chrono::millise
                 return window;
         }
         // A window manager's frames hold the program's windows one level down.
-        auto tree = own(xcb_query_tree_reply(conn, xcb_query_tree(conn, root->root), nullptr));
+        auto tree = OwnMalloced(xcb_query_tree_reply(conn, xcb_query_tree(conn, root->root), nullptr));
         if (tree) {
             const xcb_window_t *children = xcb_query_tree_children(tree.get());
             for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
@@ -221,6 +218,23 @@ void XProbe::requestClose(xcb_window_t Window)
     xcb_flush(conn);
 }
 
+void XProbe::requestMove(xcb_window_t Window, int X, int Y)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = Window;
+    message.type = atom("_NET_MOVERESIZE_WINDOW");
+    // North-west gravity, x and y given, from a pager: as a user's move.
+    message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
+    message.data.data32[1] = static_cast<uint32_t>(X);
+    message.data.data32[2] = static_cast<uint32_t>(Y);
+    xcb_send_event(conn, 0, rootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(conn);
+}
+
 void XProbe::focus(xcb_window_t Window)
 {
     xcb_set_input_focus(conn, XCB_INPUT_FOCUS_POINTER_ROOT, Window, XCB_CURRENT_TIME);
@@ -230,19 +244,20 @@ void XProbe::focus(xcb_window_t Window)
 
 xcb_window_t XProbe::focused()
 {
-    auto reply = own(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    auto reply = OwnMalloced(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
     return reply ? reply->focus : XCB_NONE;
 }
 
 bool XProbe::mapped(xcb_window_t Window)
 {
-    auto attributes
-        = own(xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
+    auto attributes = OwnMalloced(
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, Window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 xcb_window_t XProbe::selectionOwner(const char *Name)
 {
-    auto reply = own(xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, atom(Name)), nullptr));
+    auto reply = OwnMalloced(
+        xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, atom(Name)), nullptr));
     return reply ? reply->owner : XCB_NONE;
 }

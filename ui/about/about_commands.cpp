@@ -2,7 +2,7 @@
 #include "ui/about/about_window.h"
 
 #include "platform/desktop_services.h"
-#include "ui/controls/table_layout.h"
+#include "ui/controls/window_on_screen.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -6,13 +6,11 @@
 
 #include "platform/app_identity.h"
 #include "ui/controls/control_table.h"
-#include "ui/controls/desktop_colours.h"
 #include "ui/controls/focus_ring.h"
 #include "platform/desktop_services.h"
 #include "ui/controls/handler_guard.h"
 #include "ui/controls/line_control.h"
 #include "ui/controls/program_icon.h"
-#include "ui/controls/table_layout.h"
 #include "ui/controls/text_fit.h"
 #include "ui/controls/twips.h"
 
@@ -26,7 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize ClientTwips(5730, 3555);
 constexpr int IconPixels = 32;
 
 // In declaration order. The description and the disclaimer come from the build.
@@ -141,40 +138,19 @@ QList<FixedText> frmAbout::fixedTexts() const
     };
 }
 
-// The table at the desktop's font and in its palette's colours; run again
-// whenever the desktop changes either.
-void frmAbout::followDesktop()
+// The etched rule and the icon's image at Twips: what the table's rows do
+// not place.
+void frmAbout::placeUntabled(const TwipsScale &Twips)
 {
-    const DesktopColours colours = ColoursFor(palette());
-    for (QLabel *l : {lblDescription, lblTitle, lblDisclaimer})
-        ControlTable::setTextColour(*l, colours.black);
-    Line1[0]->setColour(colours.ruleLight);
-    Line1[1]->setColour(colours.ruleShadow);
-    focusRing->setColour(colours.focus);
-
-    // Sized for its owner's screen and frame, where it is shown.
-    const QWidget *owner = parentWidget();
-    scale = FitWindow(*this, fixedTexts(), LargestScale(owner ? *owner : *this, ClientTwips));
-    const TwipsScale twips(scale);
-    PlaceAtScale(*this, ClientTwips, twips);
     for (int i = 0; i < Line1.size(); ++i)
-        Line1[i]->setGeometry(pixels(Line1Rows[i], twips));
+        Line1[i]->setGeometry(pixels(Line1Rows[i], Twips));
     // The grey line reaches down to the white one: a groove with no gap.
     QRect shadow = Line1[1]->geometry();
     shadow.setBottom(std::max(shadow.bottom(), Line1[0]->geometry().top() - 1));
     Line1[1]->setGeometry(shadow);
 
-    const int icon = static_cast<int>(std::lround(IconPixels * scale));
+    const int icon = static_cast<int>(std::lround(IconPixels * Twips.factor()));
     picIcon->setPixmap(ProgramIcon().pixmap(QSize(icon, icon), devicePixelRatio()));
-    focusRing->follow();
-    KeepOnScreen(*this);
-}
-
-void frmAbout::changeEvent(QEvent *Event)
-{
-    QDialog::changeEvent(Event);
-    if (IsDesktopChange(*Event))
-        followDesktop();
 }
 
 void frmAbout::connectHandlers()

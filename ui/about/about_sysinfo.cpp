@@ -4,7 +4,7 @@
 
 #include "platform/desktop_services.h"
 #include "ui/controls/handler_guard.h"
-#include "ui/about/registry_reader.h"
+#include "platform/registry_reader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,9 +78,9 @@ bool frmAbout::GetKeyValue(const qint32 &KeyRoot, QString &KeyName, QString &Sub
         KeyVal = fromAnsi(read.bytes);
         break;
     case RegistryRead::Number:
-        // Left as "&h" and its digits, unformatted. StartSysInfo takes it as
-        // it takes a path: it launches a number PATH and tests a file under a
-        // number folder, and tst_sys_info pins both.
+        // "&h", what KeyVal held, then the digits, unformatted. StartSysInfo
+        // takes it as it takes a path: it launches a number PATH and tests a
+        // file under a number folder, and tst_sys_info pins both.
         KeyVal = u"&h"_s + KeyVal + QString::fromLatin1(read.bytes.data(), qsizetype(read.bytes.size()));
         break;
     case RegistryRead::OtherType:

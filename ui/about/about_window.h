@@ -1,11 +1,13 @@
 // frmAbout: the modal About window that Main's About button opens. Its
-// controls are built from a fixed table in about_form.cpp, its handlers
-// live in about_commands.cpp and the system-information launcher behind
+// controls are built from a fixed table in about_form.cpp, how it follows
+// the desktop is in about_desktop.cpp, its handlers live in
+// about_commands.cpp and the system-information launcher behind
 // System Info (StartSysInfo, GetKeyValue) in about_sysinfo.cpp. Showing it
 // loads it: Form_Load runs before it becomes visible, every time.
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 
 #include "ui/controls/control_array.h"
 
@@ -17,6 +19,7 @@ class LineControl;
 class QLabel;
 class QPushButton;
 class Registry;
+class TwipsScale;
 struct AppVersionNumbers;
 struct FixedText;
 
@@ -62,8 +65,11 @@ protected:
     void changeEvent(QEvent *Event) override;
 
 private:
+    static constexpr QSize ClientTwips{5730, 3555};
+
     void buildControls();
     void followDesktop();
+    void placeUntabled(const TwipsScale &Twips);
     QList<FixedText> fixedTexts() const;
     void connectHandlers();
     void load();

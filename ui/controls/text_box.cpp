@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -148,6 +149,16 @@ void TextBox::setText(const QString &Text)
     exact = Text;
 }
 
+void TextBox::keepShapes(int Position)
+{
+    // Comes before the layout takes the write in (see the header): a short
+    // block is cheap to shape again.
+    constexpr int LongBlock = 256;
+    for (QTextBlock block = box.document()->findBlock(Position); block.isValid(); block = block.next())
+        if (block.length() > LongBlock)
+            block.layout()->setCacheEnabled(true);
+}
+
 bool TextBox::shaped() const
 {
     return !(box.document()->defaultFont().styleStrategy() & QFont::PreferNoShaping);
@@ -164,8 +175,10 @@ void TextBox::setShaped(bool Shaped)
 
 void TextBox::applyEdit(int Position, int Removed, int Added)
 {
-    if (writing)
+    if (writing) {
+        keepShapes(Position);
         return;
+    }
     editedUnshaped = !shaped();
     QTextDocument &document = *box.document();
     const int length = document.characterCount() - 1; // without the end of the last block

@@ -5,10 +5,20 @@
 //   U+2028 into a line feed on the way out. So the text the program wrote is
 //   kept beside the document, and each of the user's edits is applied to it
 //   as it happens.
-// - Shaping takes half the layout time of a 32000-character filter line and
-//   for many texts changes nothing that is drawn. It is skipped only for a
-//   text the font draws the same without it, and turned back on at the
-//   user's first edit.
+// - Shaping takes half the layout time of a 32000-character filter line
+//   (about 11 ms shaped, 6 unshaped) and for many texts changes nothing that
+//   is drawn. It is skipped only for a text the font draws the same without
+//   it: ASCII whose every pair of characters the font draws the same
+//   unshaped, learned pair by pair (camera names and the benchmark's
+//   p123.jpg are such texts; DejaVu Sans kerns "re", "ro" and "y." and joins
+//   "fi", so many ordinary names are shaped). It is turned back on at the
+//   user's first edit. What a filter costs in the window: bench_ui_commands,
+//   docs/benchmarks.md.
+// - A block's layout drops its shaped glyphs as soon as it is laid out, so
+//   the cursor's place (asked for after every write) and each paint shape
+//   the line again. A block longer than 256 characters that the program
+//   writes keeps them (about 25 bytes a character, some 4 MB for five full
+//   copy areas); a new font or an edit lays it out afresh.
 #pragma once
 
 #include <QObject>
@@ -34,6 +44,7 @@ public:
 
 private:
     void applyEdit(int Position, int Removed, int Added);
+    void keepShapes(int Position);
     bool shaped() const;
     void setShaped(bool Shaped);
 

@@ -53,10 +53,10 @@ public:
         : window(Window), services(Services), status(Status)
     { }
 
-    void FileLocated(QStringView Name) override
+    void FilesLocated(qint32, QStringView Last) override
     {
-        // Copied by the throttle before the pump: Name does not outlive this call.
-        status.set(LocatedPrefix, Name);
+        // Copied by the throttle before the pump: Last does not outlive this call.
+        status.set(LocatedPrefix, Last);
         services.PumpEvents();
     }
 
@@ -65,13 +65,9 @@ public:
         TextBox::of(*window.txtOut[Slot]).setText(Filter);
     }
 
+    // The builder reports it once a scan: one box per run.
     void CapacityExceeded() override
     {
-        // The builder reports this for every name that finds no slot; one box
-        // per run is enough, more would keep the user closing boxes for minutes.
-        if (capacityReported)
-            return;
-        capacityReported = true;
         status.flush();
         services.ShowMessage(CapacityMessage);
     }
@@ -80,7 +76,6 @@ private:
     Main &window;
     DesktopServices &services;
     StatusThrottle &status;
-    bool capacityReported = false;
 };
 
 } // namespace

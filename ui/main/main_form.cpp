@@ -4,25 +4,19 @@
 
 #include "ui/controls/announcer.h"
 #include "ui/controls/control_table.h"
-#include "ui/controls/desktop_colours.h"
 #include "ui/controls/focus_ring.h"
 #include "platform/desktop_services.h"
 #include "ui/controls/handler_guard.h"
 #include "ui/controls/program_icon.h"
-#include "ui/about/registry.h"
-#include "ui/controls/table_layout.h"
+#include "platform/registry.h"
 #include "ui/controls/text_box.h"
 #include "ui/controls/text_fit.h"
-#include "ui/controls/twips.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
-
-constexpr QSize ClientTwips(10200, 7560);
 
 // In tab order.
 constexpr ControlRow txtInRow{u"txtIn", u"", 120, 240, 9975, 2775, u"The 'Paste area'"};
@@ -194,50 +188,4 @@ QList<FixedText> Main::fixedTexts() const
     texts.append({lblFeedback, QStringList{QString::fromUtf16(lblFeedbackRow.text)} + GuidanceTexts()});
     texts.append({lblStatus, QStringList{QString::fromUtf16(lblStatusRow.text)} + StatusTexts()});
     return texts;
-}
-
-// The table at the desktop's font and in its palette's colours; run again
-// whenever the desktop changes either. Texts, focus and copy areas stay.
-void Main::followDesktop()
-{
-    const DesktopColours colours = ColoursFor(palette());
-    feedbackBlue = colours.blue;
-    ControlTable::setTextColour(*lblFeedback, feedbackBlue);
-    focusRing->setColour(colours.focus);
-
-    scale = FitWindow(*this, fixedTexts(), LargestScale(*this, ClientTwips));
-    PlaceAtScale(*this, ClientTwips, TwipsScale(scale));
-    focusRing->follow();
-    KeepOnScreen(*this);
-}
-
-void Main::changeEvent(QEvent *Event)
-{
-    QWidget::changeEvent(Event);
-    if (IsDesktopChange(*Event))
-        followDesktop();
-}
-
-// Before the window is shown its frame is not known, so the client area is
-// centred; once a window manager has framed it, the frame is centred instead.
-void Main::centreOnScreen()
-{
-    const QScreen *on = screen();
-    if (!on)
-        return;
-    QRect outer = frameGeometry();
-    outer.moveCenter(on->availableGeometry().center());
-    move(outer.topLeft());
-}
-
-void Main::moveEvent(QMoveEvent *Event)
-{
-    QWidget::moveEvent(Event);
-    // The frame arrives with the first move after the window maps; from
-    // then on it counts against the screen's room.
-    if (frameCentred || frameGeometry().size() == size())
-        return;
-    frameCentred = true;
-    followDesktop();
-    centreOnScreen();
 }

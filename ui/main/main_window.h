@@ -1,10 +1,12 @@
 // Main: the start-up window. Its controls are built from a fixed table in
-// main_form.cpp; its keyboard roles live in main_keyboard.cpp and the
-// button commands in main_commands.cpp. It keeps no data of its own: the
+// main_form.cpp; its keyboard roles live in main_keyboard.cpp, how it
+// follows the desktop in main_desktop.cpp and the button commands in
+// main_commands.cpp. It keeps no data of its own: the
 // pasted text is in Module1, the filters are the copy areas' texts.
 #pragma once
 
 #include <QColor>
+#include <QSize>
 #include <QWidget>
 
 #include "ui/controls/control_array.h"
@@ -74,6 +76,8 @@ protected:
     void moveEvent(QMoveEvent *Event) override;
 
 private:
+    static constexpr QSize ClientTwips{10200, 7560};
+
     void buildControls();
     void connectHandlers();
     void installKeyboard();

@@ -1,8 +1,9 @@
 // Writes a fast-changing status text into a label at most once per screen
-// frame. Generate reports every located name, but a repaint per name costs
-// far more than the scan itself; the text in between is kept pending and
-// written when a frame has passed or when the scan pauses (flush). A frame
-// passes with the event loop, so between two names there is no clock to read.
+// frame. Generate reports a block of located names every few microseconds,
+// but a repaint per block costs far more than the scan itself; the text in
+// between is kept pending and written when a frame has passed or when the
+// scan pauses (flush). A frame passes with the event loop, so between two
+// blocks there is no clock to read.
 #pragma once
 
 #include <QString>

@@ -78,7 +78,7 @@ private:
 
 QRect twipsToPixels(const QRect &Twips)
 {
-    return {Twips.x() / 15, Twips.y() / 15, Twips.width() / 15, Twips.height() / 15};
+    return ControlPlaces::pixels(Twips);
 }
 
 } // namespace
@@ -410,6 +410,9 @@ void TestAboutWindow::labels_wrapAtWordsAndFitTheirBoxes()
 
 void TestAboutWindow::buttons_captionsFitTheirButtons()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the offscreen platform hints fully on Windows: whether a caption fits is Linux's alone");
+#endif
     withAboutOpen([](frmAbout &About) {
         for (QPushButton *b : {About.cmdOK, About.cmdSysInfo}) {
             // At the default font "System Info..." takes 82 of its button's 83 pixels.
@@ -620,7 +623,8 @@ void TestAboutWindow::sysInfo_leavesTheWindowOpenInEveryOutcome()
 void TestAboutWindow::about_insideGeneratesPumpHoldsTheScanUntilClosed()
 {
     QString list;
-    for (int i = 0; i < 40; ++i)
+    // Ten blocks of sixteen names, one pump each.
+    for (int i = 0; i < 160; ++i)
         list += u"pic"_s + QString::number(i) + u".jpg "_s;
     services->clipboard = list;
     window->cmdPaste->click();
@@ -628,7 +632,7 @@ void TestAboutWindow::about_insideGeneratesPumpHoldsTheScanUntilClosed()
     int pumpsWhileOpen = -1;
     bool opened = false;
     services->onPump = [&] {
-        if (services->pumps != 10 || opened)
+        if (services->pumps != 5 || opened)
             return;
         opened = true;
         withAboutOpen([&](frmAbout &About) {
@@ -642,9 +646,9 @@ void TestAboutWindow::about_insideGeneratesPumpHoldsTheScanUntilClosed()
     };
     window->cmdGenerate->click();
     QVERIFY(opened);
-    QCOMPARE(pumpsWhileOpen, 10);
-    QCOMPARE(services->pumps, 40);
-    QCOMPARE(window->lblStatus->text(), ProgramText::Located(40));
+    QCOMPARE(pumpsWhileOpen, 5);
+    QCOMPARE(services->pumps, 10);
+    QCOMPARE(window->lblStatus->text(), ProgramText::Located(160));
     QCOMPARE(window->lblFeedback->text(), ProgramText::AfterGenerate);
     QVERIFY(window->txtOut[0]->toPlainText().startsWith(u"Subject: pic0.jpg | pic1.jpg"_s));
 }

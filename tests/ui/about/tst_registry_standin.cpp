@@ -5,7 +5,7 @@
 #include "program_texts.h"
 #include "ui/about/about_window.h"
 #include "recording_desktop_services.h"
-#include "ui/about/registry.h"
+#include "platform/registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -293,7 +293,7 @@ void CommandsClipboardTest::pasteOutOfAddressSpace_showsPasteMessage()
 
 void CommandsClipboardTest::generate_answersClicksDuringTheScan()
 {
-    // A look for events at every located name, so that the clicks come one a name.
+    // A look for events at every pump, so that the clicks come one a block of names.
     RecordingDesktopServices services(std::chrono::nanoseconds::zero());
     Module1 pasted;
     Main window(services, pasted);
@@ -305,7 +305,8 @@ void CommandsClipboardTest::generate_answersClicksDuringTheScan()
     pasted.AppendPastedText(wanted);
 
     // The user's clicks, one per pass of the event loop, that is one per
-    // located name: Clear at the first, Generate at the second, Copy 1 at the third.
+    // block of sixteen names: Clear at the first, Generate at the second,
+    // Copy 1 at the third.
     QStringList seen;
     int step = 0;
     QTimer clicks;
@@ -329,9 +330,9 @@ void CommandsClipboardTest::generate_answersClicksDuringTheScan()
     window.cmdGenerate->click();
 
     QCOMPARE(seen,
-             (QStringList{ProgramText::LocatedName(u"n0.jpg"_s) + u" / "_s + ProgramText::AfterClear,
+             (QStringList{ProgramText::LocatedName(u"n15.jpg"_s) + u" / "_s + ProgramText::AfterClear,
                           ProgramText::Located(0) + u" / "_s + ProgramText::AfterGenerate,
-                          ProgramText::LocatedName(u"n2.jpg"_s) + u" / "_s + ProgramText::AfterCopy}));
+                          ProgramText::LocatedName(u"n47.jpg"_s) + u" / "_s + ProgramText::AfterCopy}));
     QCOMPARE(window.lblStatus->text(), ProgramText::Located(3000));
     QCOMPARE(window.lblFeedback->text(), ProgramText::AfterGenerate);
     QVERIFY(window.txtOut[0]->toPlainText().startsWith(u"Subject: n0.jpg | n1.jpg | "_s));

@@ -3,6 +3,7 @@
 // real X server at 96 dpi, fits inside the label: the user reads it whole.
 #include "fake_desktop_services.h"
 #include "program_texts.h"
+#include "core/filter_builder.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 
@@ -69,11 +70,16 @@ QList<Written> TestLabelTexts::textsTheCommandsWrite()
     // Names of ordinary length, as cameras and phones write them. A name is
     // one word: one much longer than these has nowhere to wrap.
     const QStringList names{u"dsc_0001.jpg"_s, u"img_20231224_093512.jpg"_s, u"pxl_20231224_093512345.jpg"_s};
-    services.clipboard = names.join(u"\r\n"_s) + u"\r\n"_s;
+    // Each sixteen times, a block of names of its own: each is the last name
+    // of a block, which the status line shows.
+    QString list;
+    for (const QString &name : names)
+        list += (name + u"\r\n"_s).repeated(FilterSink::LocatedBlock);
+    services.clipboard = list;
     window.cmdPaste->click();
     texts.append({feedback, feedback->text()});
-    // At each name's pump the test waits for the next frame, as long as it
-    // takes and no longer: the status line then shows that name.
+    // At each block's pump the test waits for the next frame, as long as it
+    // takes and no longer: the status line then shows the block's name.
     qsizetype located = 0;
     services.onPump = [&] {
         const QString name = ProgramText::LocatedName(names.at(located++));
@@ -113,9 +119,9 @@ void TestLabelTexts::everyText_fitsItsLabel()
          {ProgramText::AtStart, ProgramText::StatusAtStart, ProgramText::AfterPaste,
           ProgramText::AfterGenerate, ProgramText::AfterClear, ProgramText::LocatedName(u"dsc_0001.jpg"_s),
           ProgramText::LocatedName(u"img_20231224_093512.jpg"_s),
-          ProgramText::LocatedName(u"pxl_20231224_093512345.jpg"_s), ProgramText::Located(3),
-          ProgramText::Truncated, ProgramText::AfterCopyThen(2), ProgramText::AfterCopyThen(5),
-          ProgramText::AfterCopy})
+          ProgramText::LocatedName(u"pxl_20231224_093512345.jpg"_s),
+          ProgramText::Located(3 * FilterSink::LocatedBlock), ProgramText::Truncated,
+          ProgramText::AfterCopyThen(2), ProgramText::AfterCopyThen(5), ProgramText::AfterCopy})
         QVERIFY2(seen.contains(expected), qPrintable(u"never written: "_s + expected));
 
     QStringList misfits;

@@ -239,7 +239,7 @@ void MainCommandsTest::generate_data()
     QTest::addColumn<QStringList>("areasBefore");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("areas");
-    QTest::addColumn<int>("pumps");
+    QTest::addColumn<int>("pumps"); // one a block of up to sixteen names
 
     const QStringList typed{{}, {}, u"typed by hand"_s, {}, {}};
     QTest::newRow("nothing located") << u"cat.gif dog.png a.jpg"_s << typed << u"Located 0 files"_s << typed
@@ -249,7 +249,7 @@ void MainCommandsTest::generate_data()
                               << QStringList{u"Subject: a.jpg"_s, {}, u"typed by hand"_s, {}, {}} << 1;
     QTest::newRow("three names, one filter")
         << u"a.jpg b.jpg\nx.png d.jpg\r\n"_s << NoAreas << u"Located 3 files"_s
-        << QStringList{u"Subject: a.jpg | b.jpg | d.jpg"_s, {}, {}, {}, {}} << 3;
+        << QStringList{u"Subject: a.jpg | b.jpg | d.jpg"_s, {}, {}, {}, {}} << 1;
 
     QStringList names;
     for (int i = 0; i < 40; ++i)
@@ -257,7 +257,7 @@ void MainCommandsTest::generate_data()
     QTest::newRow("two filters, earlier areas overwritten")
         << names.join(u' ') + u" "_s << QStringList{u"old 1"_s, u"old 2"_s, u"old 3"_s, {}, {}}
         << u"Located 40 files"_s
-        << QStringList{filterOf(names.mid(0, 32)), filterOf(names.mid(32)), u"old 3"_s, {}, {}} << 40;
+        << QStringList{filterOf(names.mid(0, 32)), filterOf(names.mid(32)), u"old 3"_s, {}, {}} << 3;
 }
 
 void MainCommandsTest::generate()
@@ -298,7 +298,7 @@ void MainCommandsTest::generate()
 void MainCommandsTest::generate_overCapacity_showsOneMessagePerRun()
 {
     // 32 names fill a filter: five filters, then 50 names that find no slot;
-    // the builder reports the capacity 20 times, from the 192nd name on.
+    // the builder reports the capacity once, at the 192nd name.
     QStringList names;
     for (int i = 0; i < 210; ++i)
         names.append(longName(i));
@@ -309,7 +309,7 @@ void MainCommandsTest::generate_overCapacity_showsOneMessagePerRun()
     // A Generate pressed during the scan is a run of its own, with its own message.
     bool nested = false;
     f.services.onPump = [&] {
-        if (f.services.pumps == 100 && !nested) {
+        if (f.services.pumps == 5 && !nested) {
             nested = true;
             f.window.cmdGenerate->click();
         }
@@ -338,11 +338,14 @@ void MainCommandsTest::generateFailure_leavesTheNameLocatedLastOnShow()
 {
     QFETCH(bool, outOfMemory);
     Fixture f;
-    f.pasted.AppendPastedText(u"a.jpg b.jpg c.jpg d.jpg "_s);
-    // The status line has taken a.jpg and holds b.jpg and c.jpg back for the
-    // next frame when the scan fails at c.jpg.
+    QString names;
+    for (int i = 0; i < 48; ++i)
+        names += u"n%1.jpg "_s.arg(i);
+    f.pasted.AppendPastedText(names);
+    // The status line has taken n15.jpg, the first block's last name, and
+    // holds n31.jpg back for the next frame when the scan fails there.
     f.services.onPump = [&] {
-        if (f.services.pumps == 3) {
+        if (f.services.pumps == 2) {
             if (outOfMemory)
                 throw std::bad_alloc();
             throw std::runtime_error("the pump failed");
@@ -351,7 +354,7 @@ void MainCommandsTest::generateFailure_leavesTheNameLocatedLastOnShow()
 
     f.window.cmdGenerate->click();
 
-    QCOMPARE(f.window.lblStatus->text(), u"Located:c.jpg"_s);
+    QCOMPARE(f.window.lblStatus->text(), u"Located:n31.jpg"_s);
     QCOMPARE(f.services.messages, QStringList{outOfMemory ? u"Out of memory"_s : u"the pump failed"_s});
     QCOMPARE(f.window.lblFeedback->text(), QString());
     QCOMPARE(f.areas(), QStringList(5, QString()));
@@ -444,7 +447,8 @@ enum class Inside { Copy, Clear, Paste, PasteAndGenerate, Exit, Close };
 void MainCommandsTest::commandInsidePump_data()
 {
     QTest::addColumn<Inside>("action");
-    // Right after the action, still inside the pump of the second name.
+    QTest::addColumn<QString>("text");
+    // Right after the action, still inside the pump of the second block of names.
     QTest::addColumn<QString>("statusInside");
     QTest::addColumn<QString>("areaInside");
     // Once the outer Generate is over.
@@ -455,33 +459,38 @@ void MainCommandsTest::commandInsidePump_data()
     QTest::addColumn<int>("pumps");
     QTest::addColumn<bool>("ending");
 
-    const QString located = u"Located:b.jpg"_s;
-    const QString three = u"Subject: a.jpg | b.jpg | c.jpg"_s;
-    const QString start = u"a.jpg b.jpg c.jpg "_s;
+    // Three blocks of names: the action runs in the pump after the second.
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names.append(u"n%1.jpg"_s.arg(i));
+    const QString located = u"Located:n31.jpg"_s;
+    const QString all = u"Subject: "_s + names.join(u" | "_s);
+    const QString start = names.join(u' ') + u" "_s;
     // A handler sees the name located last, not the one the status line last showed.
-    QTest::newRow("copy") << Inside::Copy << located << u"old"_s << u"Located 3 files"_s << three
+    QTest::newRow("copy") << Inside::Copy << start << located << u"old"_s << u"Located 40 files"_s << all
                           << AfterGenerate << start << 3 << false;
     // The scan goes on over what it took at its start.
-    QTest::newRow("clear") << Inside::Clear << located << QString() << u"Located 3 files"_s << three
+    QTest::newRow("clear") << Inside::Clear << start << located << QString() << u"Located 40 files"_s << all
                            << AfterGenerate << QString() << 3 << false;
     // What Paste writes is not overwritten by a name located before it.
-    QTest::newRow("paste") << Inside::Paste << QString() << u"old"_s << u"Located 3 files"_s << three
+    QTest::newRow("paste") << Inside::Paste << start << QString() << u"old"_s << u"Located 40 files"_s << all
                            << AfterGenerate << start + u"d.jpg "_s << 3 << false;
-    // The nested run scans four names and fills slot 0; the outer one then
-    // finishes its own three-name filter into slot 0 again.
+    // The nested run scans 41 names and fills slot 0; the outer one then
+    // finishes its own 40-name filter into slot 0 again.
     QTest::newRow("paste and generate")
-        << Inside::PasteAndGenerate << u"Located 4 files"_s << three + u" | d.jpg"_s << u"Located 3 files"_s
-        << three << AfterGenerate << start + u"d.jpg "_s << 3 + 4 << false;
+        << Inside::PasteAndGenerate << start << u"Located 41 files"_s << all + u" | d.jpg"_s
+        << u"Located 40 files"_s << all << AfterGenerate << start + u"d.jpg "_s << 3 + 3 << false;
     // Exit and a close end the scan at once: no filter, no final status.
-    QTest::newRow("exit") << Inside::Exit << located << u"old"_s << located << u"old"_s << QString() << start
-                          << 2 << true;
-    QTest::newRow("close") << Inside::Close << located << u"old"_s << located << u"old"_s << QString()
-                           << start << 2 << true;
+    QTest::newRow("exit") << Inside::Exit << start << located << u"old"_s << located << u"old"_s << QString()
+                          << start << 2 << true;
+    QTest::newRow("close") << Inside::Close << start << located << u"old"_s << located << u"old"_s
+                           << QString() << start << 2 << true;
 }
 
 void MainCommandsTest::commandInsidePump()
 {
     QFETCH(Inside, action);
+    QFETCH(QString, text);
     QFETCH(QString, statusInside);
     QFETCH(QString, areaInside);
     QFETCH(QString, status);
@@ -491,7 +500,7 @@ void MainCommandsTest::commandInsidePump()
     QFETCH(int, pumps);
     QFETCH(bool, ending);
     Fixture f;
-    f.pasted.AppendPastedText(u"a.jpg b.jpg c.jpg "_s);
+    f.pasted.AppendPastedText(text);
     f.setAreas({u"old"_s});
     f.services.clipboard = u"D.jpg "_s;
     bool done = false;

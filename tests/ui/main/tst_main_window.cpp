@@ -85,6 +85,7 @@ private Q_SLOTS:
     void textBoxes_scrollBothWaysNoWrapNoLimit();
     void textBoxes_drawTheGlyphsTheToolkitWould_data();
     void textBoxes_drawTheGlyphsTheToolkitWould();
+    void typedText_isShapedAsTheToolkitWould_data();
     void typedText_isShapedAsTheToolkitWould();
     void tab_cyclesInTableOrderBothWays();
     void keys_pressTheRightButton_data();
@@ -229,7 +230,7 @@ void TestMainWindow::controls()
     QVERIFY2(w, "no single control under this name and index");
     QCOMPARE(w, member(name, index));
     QCOMPARE(w->metaObject()->className(), kind.toLatin1());
-    QCOMPARE(w->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QCOMPARE(w->geometry(), ControlPlaces::pixels(twips));
     QCOMPARE(w->toolTip(), tooltip);
     QVERIFY(w->isEnabled());
     QVERIFY(w->isVisible());
@@ -363,23 +364,39 @@ void TestMainWindow::textBoxes_drawTheGlyphsTheToolkitWould()
     compareWithToolkit(*window->txtOut[0]);
 }
 
+void TestMainWindow::typedText_isShapedAsTheToolkitWould_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("short filter") << QStringList{u"img_0001.jpg"_s};
+    // A long line keeps its shaped glyphs: the new font must still reach them.
+    QStringList many;
+    for (int i = 0; i < 100; ++i)
+        many.append(u"img_%1.jpg"_s.arg(i, 4, 10, QChar(u'0')));
+    QTest::newRow("long filter") << many;
+}
+
 void TestMainWindow::typedText_isShapedAsTheToolkitWould()
 {
-    services->clipboard = u"img_0001.jpg\n"_s;
+    QFETCH(QStringList, names);
+    services->clipboard = names.join(u'\n') + u"\n"_s;
     window->cmdPaste->click();
     window->cmdGenerate->click();
     QPlainTextEdit *area = window->txtOut[0];
+    const QString filter = u"Subject: "_s + names.join(u" | "_s);
+    QCOMPARE(area->toPlainText(), filter);
+    QCOMPARE(area->document()->firstBlock().layout()->cacheEnabled(), filter.size() > 256);
+    compareWithToolkit(*area);
     area->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
     for (QChar c : u" | \u0635\u0648\u0631\u0629.jpg"_s) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(area, &key);
     }
-    QCOMPARE(area->toPlainText(), u"Subject: img_0001.jpg | \u0635\u0648\u0631\u0629.jpg"_s);
+    QCOMPARE(area->toPlainText(), filter + u" | \u0635\u0648\u0631\u0629.jpg"_s);
     compareWithToolkit(*area);
     // Shaping turned on, and the edit still reaches the clipboard whole.
     window->cmdCopy[0]->click();
-    QCOMPARE(services->clipboard, u"Subject: img_0001.jpg | \u0635\u0648\u0631\u0629.jpg"_s);
+    QCOMPARE(services->clipboard, filter + u" | \u0635\u0648\u0631\u0629.jpg"_s);
 }
 
 void TestMainWindow::tab_cyclesInTableOrderBothWays()

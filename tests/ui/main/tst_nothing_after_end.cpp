@@ -112,9 +112,12 @@ void TestNothingAfterEnd::copyQueuedBehindTheEndInsideAScan_doesNotRun()
     QFETCH(End, end);
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    f.pasted.AppendPastedText(u"n0.jpg n1.jpg n2.jpg "_s);
+    QString names;
+    for (int i = 0; i < 48; ++i)
+        names += u"n"_s + QString::number(i) + u".jpg "_s;
+    f.pasted.AppendPastedText(names);
 
-    // Both wait for the scan's first pump.
+    // Both wait for the scan's first pump, after its first block of sixteen names.
     postEnd(f.window, end);
     postClick(*f.window.cmdCopy[0]);
     f.window.cmdGenerate->click();
@@ -122,7 +125,7 @@ void TestNothingAfterEnd::copyQueuedBehindTheEndInsideAScan_doesNotRun()
     QVERIFY(f.services.IsEnding());
     QCOMPARE(QGuiApplication::clipboard()->text(), u"before"_s);
     QCOMPARE(f.window.lblFeedback->text(), QString());
-    QCOMPARE(f.window.lblStatus->text(), u"Located:n0.jpg"_s);
+    QCOMPARE(f.window.lblStatus->text(), u"Located:n15.jpg"_s);
     QCOMPARE(runLoop(), 0);
 }
 
@@ -141,7 +144,8 @@ void TestNothingAfterEnd::endDuringScan_handlesNoFurtherName()
         names += u"n"_s + QString::number(i) + u".jpg "_s;
     f.pasted.AppendPastedText(names);
 
-    // Posted in the scan's third pump, the end arrives in its fourth, after n3.jpg.
+    // Posted in the scan's third pump, the end arrives in its fourth, after
+    // the fourth block of sixteen names.
     int pumps = 0;
     QTimer ticks;
     ticks.setInterval(0);
@@ -155,7 +159,7 @@ void TestNothingAfterEnd::endDuringScan_handlesNoFurtherName()
     f.window.cmdGenerate->click();
 
     QVERIFY(f.services.IsEnding());
-    QCOMPARE(f.window.lblStatus->text(), u"Located:n3.jpg"_s);
+    QCOMPARE(f.window.lblStatus->text(), u"Located:n63.jpg"_s);
     QCOMPARE(f.window.txtOut[0]->toPlainText(), u"Subject: a.jpg"_s);
     QCOMPARE(runLoop(), 0);
 }

@@ -18,7 +18,7 @@
 #include "core/module1.h"
 #include "monkey.h"
 #include "platform/qt_desktop_services.h"
-#include "ui/about/registry.h"
+#include "platform/registry.h"
 #include "watchdog.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap '[ -z "${wineserver:-}" ] || "$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 # A prefix built whole before anything runs in it: under load cmd could
 # otherwise run before reg.exe was in place.
-. "$(dirname "$0")/../../../windows/wine_prefix.sh" "$work/prefix"
+. "$(dirname "$0")/../../windows/wine_prefix.sh" "$work/prefix"
 # The current folder is searched first: no reg.exe of ours may stand in it.
 cd "$work"
 

@@ -1,4 +1,4 @@
-#include "ui/about/registry_reader.h"
+#include "platform/registry_reader.h"
 
 #include <algorithm>
 #include <array>

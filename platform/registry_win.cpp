@@ -1,6 +1,6 @@
 // The registry on Windows: advapi32's own functions, each bound by name at
 // its first call and kept for the run. Free of Qt.
-#include "ui/about/registry.h"
+#include "platform/registry.h"
 
 #include <windows.h>
 

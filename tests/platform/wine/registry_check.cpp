@@ -3,8 +3,8 @@
 // has written most of the values. The values reg.exe cannot write (a string
 // without its terminating zero, with several, of 0 bytes) are written here.
 // Prints one line per case and exits non-zero on any mismatch.
-#include "ui/about/registry.h"
-#include "ui/about/registry_reader.h"
+#include "platform/registry.h"
+#include "platform/registry_reader.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // the "PATH" of "SOFTWARE\Microsoft\Shared Tools\MSINFO", and answers it
 // with the desktop's own system-information program, searched on PATH at
 // every read. Every other key is missing.
-#include "ui/about/registry.h"
+#include "platform/registry.h"
 
 #include <QByteArray>
 #include <QStandardPaths>

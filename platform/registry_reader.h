@@ -4,7 +4,7 @@
 // ANSI bytes into text.
 #pragma once
 
-#include "ui/about/registry.h"
+#include "platform/registry.h"
 
 #include <string>
 
