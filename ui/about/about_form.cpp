@@ -161,5 +161,5 @@ void frmAbout::connectHandlers()
 
 void frmAbout::runHandler(const std::function<void()> &Handler)
 {
-    RunGuarded(services, Handler);
+    RunGuarded(services, *this, Handler);
 }
