@@ -50,6 +50,13 @@ click() {
     read -r x y w h < <(geometry "$1")
     xdotool mousemove --sync $((x + $(px $(($2 + $4 / 2))))) $((y + $(px $(($3 + $5 / 2))))) click 1
 }
+# Paste, and the pasted text shown, as a person would see it before going
+# on: a Generate clicked at once under load now and then found nothing
+# pasted.
+paste() {
+    click "$main" $Paste
+    poll 10 drawn "$main" "$TxtIn" || fail "Paste showed nothing in the paste area"
+}
 # Keys to window $1, given the focus by a click at its top left corner,
 # where neither window has a control that acts on a click.
 keys() {
@@ -65,6 +72,9 @@ start_program() {
     "$wine" "$app/zorvane.exe" >"$work/program.log" 2>&1 &
     program=$!
     main=$(window_named Zorvane) || fail "no main window"
+    # A click before the first paint may go nowhere: under load Wine maps the
+    # window a while before the program takes input.
+    poll 20 drawn "$main" "$Label1" || fail "the main window did not draw 'Paste Area'"
 }
 # The program ends by itself within 20 s, with status 0.
 expect_end() {
@@ -239,7 +249,7 @@ job)
     printf 'A.JPG\r\nCaf\xc3\xa9 \xc3\x80.JPG\tx.jpg\r\nb\xc2\xa0c.jpg\n\xf0\x9f\x98\x80.JPG\r\nlast.jpg' |
         clipboard_put || fail "xclip did not take the clipboard"
     start_program
-    click "$main" $Paste
+    paste
     click "$main" $Generate
     click "$main" $Copy1
     expected=$(printf 'Subject: a.jpg | \xc3\xa0.jpg\tx.jpg | b\xc2\xa0c.jpg | \xf0\x9f\x98\x80.jpg')
@@ -255,7 +265,7 @@ copy-exit)
     # is what the program handed over as it ended (Qt's OleFlushClipboard).
     printf 'a.jpg\r\nb.jpg\r\n' | clipboard_put || fail "xclip did not take the clipboard"
     start_program
-    click "$main" $Paste
+    paste
     click "$main" $Generate
     click "$main" $Copy1
     keys "$main" Escape
@@ -270,7 +280,7 @@ capacity)
         fail "xclip did not take the clipboard"
     start_program
     move_window "$main" 40 60 || fail "the main window did not move to 40,60"
-    click "$main" $Paste
+    paste
     click "$main" $Generate
     message=$(window_named Zorvane "$main") || fail "no capacity message"
     expect_over "$message" "$main" "the capacity message" "the main window"
@@ -365,7 +375,6 @@ captions-light | captions-dark | captions-dark-classic | captions-contrast-class
     [ "${case%-classic}" = "$case" ] || style_off
     write_settings
     start_program
-    poll 10 drawn "$main" "$Label1" || fail "the main window did not draw 'Paste Area'"
     echo "release_test $case: the main window's captions"
     expect_readable "$main" "$case-main" "${MainButtons[@]}"
     click "$main" $About
