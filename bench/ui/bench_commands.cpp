@@ -9,6 +9,7 @@
 #include "core/module1.h"
 #include "core/text_scan.h"
 #include "process_memory.h"
+#include "one_liner.h"
 #include "recording_desktop_services.h"
 #include "ui/controls/text_box.h"
 
@@ -266,21 +267,6 @@ void benchRepaintEach(Main &Window, int Names)
     std::printf("Reference, %5d names, status line painted for every name: %7.3f us/name\n", Names,
                 static_cast<double>(timer.nsecsElapsed()) / 1000.0 / Names);
 }
-
-// The same job as a shell user might do it, with Debian's own awk: the
-// clipboard through xclip, split at space, CR and LF, lower-cased, the
-// ".jpg" names joined into filters that each grow past 32000 characters, at
-// most five, each ended by a NUL. (Unlike the program it would take a name
-// with no separator after it; the list ends with a line break.)
-const char *const OneLiner
-    = R"(xclip -o -selection clipboard | LC_ALL=C mawk 'BEGIN { RS = "[ \r\n]"; f = "Subject: "; first = 1 }
-{ t = tolower($0); n = length(t) }
-n >= 4 && substr(t, n - 3) == ".jpg" {
-    if (slot >= 5) next
-    if (first) { f = f t; first = 0 } else f = f " | " t
-    if (length(f) > 32000) { out[slot++] = f; f = "Subject: "; first = 1 }
-}
-END { if (slot < 5 && !first) out[slot++] = f; for (i = 0; i < slot; i++) printf "%s%c", out[i], 0 }')";
 
 // Paste and Generate in the window against the one-liner on the same
 // clipboard, in turns, and whether both give the same filters.

@@ -26,6 +26,7 @@
 #include "forwarding_desktop_services.h"
 #include "platform/qt_desktop_services.h"
 #include "process_memory.h"
+#include "one_liner.h"
 #include "wanted_lists.h"
 
 #include <QAbstractEventDispatcher>
@@ -205,19 +206,6 @@ int runWindow(const QString &OutPath)
                 residentMb);
     return paste < 0 || generate < 0 ? 1 : 0;
 }
-
-// The same job as a shell user might type it, with Debian's own awk: split at
-// space, CR and LF, lower-cased, the ".jpg" names joined into filters that
-// each grow past 32000 characters, at most five, each ended by a NUL.
-const char *const OneLiner
-    = R"(xclip -o -selection clipboard | LC_ALL=C mawk 'BEGIN { RS = "[ \r\n]"; f = "Subject: "; first = 1 }
-{ t = tolower($0); n = length(t) }
-n >= 4 && substr(t, n - 3) == ".jpg" {
-    if (slot >= 5) next
-    if (first) { f = f t; first = 0 } else f = f " | " t
-    if (length(f) > 32000) { out[slot++] = f; f = "Subject: "; first = 1 }
-}
-END { if (slot < 5 && !first) out[slot++] = f; for (i = 0; i < slot; i++) printf "%s%c", out[i], 0 }')";
 
 // The located names' count, and whether all five slots were filled, from the file.
 const char *const Counter = R"(LC_ALL=C mawk 'BEGIN { RS = "[ \r\n]"; n = 9 }

@@ -17,6 +17,18 @@ inline QProcessEnvironment programEnvironment()
     return env;
 }
 
+#ifdef ZORVANE_BINARY
+// Starts the program with that environment, its output on the test's own;
+// false when it does not start.
+inline bool startProgram(QProcess &Program)
+{
+    Program.setProcessChannelMode(QProcess::ForwardedChannels);
+    Program.setProcessEnvironment(programEnvironment());
+    Program.start(QStringLiteral(ZORVANE_BINARY), {});
+    return Program.waitForStarted();
+}
+#endif
+
 // Keys to the window that has the X focus, waiting with events flowing (this
 // process may be serving the clipboard meanwhile); false when xdotool fails.
 inline bool pressKeys(const QStringList &Keys)

@@ -46,11 +46,8 @@ void TestApp::init()
     x = std::make_unique<XProbe>();
     QVERIFY(x->connected());
     program = std::make_unique<QProcess>();
-    program->setProcessChannelMode(QProcess::ForwardedChannels);
     // In the sanitizer build the exit status also says whether anything leaked.
-    program->setProcessEnvironment(programEnvironment());
-    program->start(QStringLiteral(ZORVANE_BINARY), {});
-    QVERIFY(program->waitForStarted());
+    QVERIFY(startProgram(*program));
     window = x->waitForMapped("Zorvane", 30s);
     QVERIFY2(window, "no mapped window titled Zorvane");
 }

@@ -132,10 +132,7 @@ void TestAppFramed::start_frameCentredOnScreen()
 {
     if (x->screen().width != 1280 || x->screen().height != 1024)
         QSKIP("the same on every screen: run on the default one");
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.setProcessEnvironment(programEnvironment());
-    program.start(QStringLiteral(ZORVANE_BINARY), {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(startProgram(program));
     const xcb_window_t window = x->waitForMapped("Zorvane", 30s);
     QVERIFY2(window, "no mapped window titled Zorvane");
 
@@ -221,10 +218,7 @@ void TestAppFramed::message_overItsWindowAfterAMove()
 {
     if (x->screen().width != 1280 || x->screen().height != 1024)
         QSKIP("the same on every screen: run on the default one");
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.setProcessEnvironment(programEnvironment());
-    program.start(QStringLiteral(ZORVANE_BINARY), {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(startProgram(program));
     const auto end = qScopeGuard([this] {
         program.kill();
         program.waitForFinished();

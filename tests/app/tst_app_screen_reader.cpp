@@ -304,10 +304,7 @@ void TestAppScreenReader::initTestCase()
 
     from = orca->count();
     program = std::make_unique<QProcess>();
-    program->setProcessChannelMode(QProcess::ForwardedChannels);
-    program->setProcessEnvironment(programEnvironment());
-    program->start(QStringLiteral(ZORVANE_BINARY), {});
-    QVERIFY(program->waitForStarted());
+    QVERIFY(startProgram(*program));
     window = x->waitForMapped("Zorvane", 30s);
     QVERIFY2(window, "no mapped window titled Zorvane");
     // No window manager: the test gives the window the focus a desktop would.
