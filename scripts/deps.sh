@@ -41,7 +41,7 @@ if [ "$group" = test ]; then
         fonts-wine                    # Wine's Tahoma, which every Wine prefix of the tests gets
         openbox                       # program test under a reparenting window manager
         qt6-gtk-platformtheme xsettingsd gnome-themes-extra-data  # GNOME's settings through XSETTINGS, Adwaita-dark
-        xclip                         # a real clipboard owner: the clipboard reader, framed and Windows tests, the benchmark
+        xclip                         # a real clipboard owner: the clipboard reader test, the benchmarks
         mawk                          # the benchmark's shell one-liner that does the whole job
         clang-14 libclang-rt-14-dev   # the filter core fuzzer (scripts/fuzz): libFuzzer and the sanitizers' runtimes
         dpkg-dev file lintian         # the Debian package: CPack's dependency scan (dpkg-shlibdeps, file), its check
