@@ -51,14 +51,28 @@ LongLinePainter::LongLinePainter(QPlainTextEdit &Box) : QObject(&Box), box(Box)
 
 bool LongLinePainter::eventFilter(QObject *Watched, QEvent *Event)
 {
-    return Event->type() == QEvent::Paint && Watched == box.viewport()
-        && paint(static_cast<QPaintEvent *>(Event)->rect());
+    if (Watched != box.viewport())
+        return false;
+    switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        dragOver = true; // the toolkit draws where the drop would go
+        return false;
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        dragOver = false;
+        return false;
+    case QEvent::Paint:
+        return paint(static_cast<QPaintEvent *>(Event)->rect());
+    default:
+        return false;
+    }
 }
 
 bool LongLinePainter::paint(const QRect &Area)
 {
     QTextDocument &document = *box.document();
-    if (box.hasFocus() || box.isRightToLeft() || box.backgroundVisible() || box.centerOnScroll()
+    if (dragOver || box.hasFocus() || box.isRightToLeft() || box.backgroundVisible() || box.centerOnScroll()
         || box.textCursor().hasSelection() || !box.extraSelections().isEmpty()
         || box.verticalScrollBar()->value() != 0 || document.blockCount() != 1
         || !sameTextColour(box.palette()))
@@ -66,7 +80,8 @@ bool LongLinePainter::paint(const QRect &Area)
     const QTextBlock block = document.firstBlock();
     QTextLayout &layout = *block.layout();
     if (block.length() <= LongLine || !block.isVisible() || !layout.cacheEnabled() || !plain(block)
-        || !layout.formats().isEmpty() || !layout.preeditAreaText().isEmpty())
+        || !layout.formats().isEmpty() || !layout.preeditAreaText().isEmpty()
+        || document.defaultTextOption().flags() != QTextOption::Flags())
         return false;
     QAbstractTextDocumentLayout &documentLayout = *document.documentLayout();
     documentLayout.blockBoundingRect(block); // laid out

@@ -1,8 +1,8 @@
 // Paints a text box's one long line by the stretch in view. The toolkit
 // draws every glyph of a line however little of it shows: some 5 ms for
 // the five copy areas' 32000-character filters at each repaint. While the
-// box shows one long block, kept shaped, without focus, cursor, selection
-// or formats, and its text runs left to right only, this draws the glyph
+// box shows one long block, kept shaped, without focus, cursor, selection,
+// formats or a drag over it, and its text runs left to right only, this draws the glyph
 // runs of the characters in view (and a font height either side, for glyphs
 // that reach past their advance) at the places the toolkit's own paint
 // gives them; anything else is left to the toolkit. The layout, the scroll
@@ -29,4 +29,5 @@ private:
     bool paint(const QRect &Area);
 
     QPlainTextEdit &box;
+    bool dragOver = false;
 };

@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPushButton>
@@ -427,6 +428,7 @@ void TestMainWindow::longLine_paintedAsTheToolkitWould_data()
     QTest::newRow("disabled") << QString() << 0.3 << u"disabled"_s << false;
     QTest::newRow("with focus") << QString() << 0.0 << u"focus"_s << true;
     QTest::newRow("with a selection") << QString() << 0.0 << u"selection"_s << true;
+    QTest::newRow("a drag over it") << QString() << 0.0 << u"drag"_s << true;
     QTest::newRow("Arabic in the line") << u"\u0635\u0648\u0631\u0629.jpg"_s << 0.0 << QString() << true;
     QTest::newRow("short line") << u"short"_s << 0.0 << QString() << true;
 }
@@ -465,6 +467,12 @@ void TestMainWindow::longLine_paintedAsTheToolkitWould()
         area->setTextCursor(cursor);
     }
     QWidget *view = area->viewport();
+    QMimeData dragged;
+    dragged.setText(u"a.jpg"_s);
+    if (state == u"drag"_s) {
+        QDragEnterEvent enter(QPoint(20, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+    }
     QObject *ours = nullptr;
     for (QObject *child : area->findChildren<QObject *>())
         if (qstrcmp(child->metaObject()->className(), "LongLinePainter") == 0)
@@ -481,6 +489,10 @@ void TestMainWindow::longLine_paintedAsTheToolkitWould()
     const QImage toolkit = view->grab().toImage();
     view->installEventFilter(ours);
     view->removeEventFilter(&spy);
+    if (state == u"drag"_s) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(view, &leave);
+    }
     if (byToolkit)
         return;
     bool ink = false;
