@@ -8,6 +8,7 @@
 #include "ui/main/status_throttle.h"
 #include "core/module1.h"
 #include "core/text_scan.h"
+#include "process_memory.h"
 #include "recording_desktop_services.h"
 #include "ui/controls/text_box.h"
 
@@ -323,25 +324,6 @@ void benchWholeJob(Main &Window, Module1 &Pasted)
                 "clipboard %.0f ms: ratio %.2f; the filters %s\n",
                 window, shell, window / shell,
                 fromWindow == fromShell && !fromWindow.isEmpty() ? "equal, byte for byte" : "DIFFER");
-}
-
-// The process's resident memory now, or its peak since the last reset, in bytes.
-qint64 residentBytes(const char *Field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(Field))
-            return line.mid(static_cast<qsizetype>(qstrlen(Field))).trimmed().split(' ').first().toLongLong()
-                * 1024;
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 // The most resident memory Run adds, per byte of Bytes; 0 where the peak cannot be reset.

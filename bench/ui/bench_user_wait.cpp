@@ -25,6 +25,7 @@
 #include "core/module1.h"
 #include "forwarding_desktop_services.h"
 #include "platform/qt_desktop_services.h"
+#include "process_memory.h"
 #include "wanted_lists.h"
 
 #include <QAbstractEventDispatcher>
@@ -73,25 +74,6 @@ public:
     }
     QStringList messages;
 };
-
-// The process's resident memory now, or its peak since the last reset, in bytes.
-qint64 residentBytes(const char *Field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(Field))
-            return line.mid(static_cast<qsizetype>(qstrlen(Field))).trimmed().split(' ').first().toLongLong()
-                * 1024;
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(u"/proc/self/clear_refs"_s);
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 void syncWithServer()
 {

@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -896,9 +897,9 @@ void TestAppDesktops::texts_readAtAContrastOfAtLeast4_5()
 
 // On a light palette the guidance line is pure blue, the About window's
 // black labels black and its etched rule grey 128 over white; on a dark
-// one the guidance line is a blue, the black labels take the palette's text
-// colour and the rule stays a groove. The palette's own text
-// colour everywhere else.
+// one the guidance line is the blue its rule picks, the black labels take
+// the palette's text colour and the rule stays a groove, in the lines its
+// rule picks. The palette's own text colour everywhere else.
 void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
 {
     QFETCH(QString, setting);
@@ -908,6 +909,13 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     const QRgb window = colour(s->probe, u"window");
     const bool dark = Contrast::ratio(qRgb(0, 0, 0), window) < 4.5;
     const QRgb windowText = colour(s->probe, u"windowText");
+    // What the rules pick on the dark palettes: the blue, the rule's lines.
+    const std::map<QString, std::array<QRgb, 3>> picked{
+        {u"gnome-dark"_s, {qRgb(0x98, 0x98, 0xff), qRgb(14, 14, 14), qRgb(75, 75, 75)}},
+        {u"kde-dark"_s, {qRgb(0x81, 0x81, 0xff), qRgb(0, 0, 0), qRgb(151, 151, 151)}},
+    };
+    QVERIFY2(!dark || picked.count(setting), "no colours given for this dark palette");
+    const auto [blue, shadow, light] = dark ? picked.at(setting) : std::array<QRgb, 3>{qRgb(0, 0, 255)};
     QStringList problems;
     for (const Text &t : texts()) {
         const Control &c = *t.control;
@@ -916,11 +924,8 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
         const QString name = QString::fromLatin1(c.name);
         const QRgb ink = measure(*s, t).ink.strongest;
         if (name == u"lblFeedback") {
-            const bool blue
-                = dark ? qBlue(ink) > std::max(qRed(ink), qGreen(ink)) + 32 : ink == qRgb(0, 0, 255);
-            if (!blue)
-                problems << u"lblFeedback's strongest ink %1, expected %2"_s.arg(
-                    rgb(ink), dark ? u"a blue"_s : rgb(qRgb(0, 0, 255)));
+            if (ink != blue)
+                problems << u"lblFeedback's strongest ink %1, expected %2"_s.arg(rgb(ink), rgb(blue));
             continue;
         }
         const QRgb want = blackInTheTable(c) && !dark ? qRgb(0, 0, 0) : windowText;
@@ -951,6 +956,9 @@ void TestAppDesktops::colours_areTheDesignsOnLightAndThePalettesOnDark()
     const QRgb grey = dark ? s->about.pixel(middle, std::max(greyRow, 0)) : qRgb(128, 128, 128);
     const QRgb white = dark ? s->about.pixel(middle, std::max(greyRow, 0) + 1) : qRgb(255, 255, 255);
     if (dark && greyRow >= 0) {
+        if (grey != shadow || white != light)
+            problems << u"Line1 %1 over %2, expected %3 over %4"_s.arg(rgb(grey), rgb(white), rgb(shadow),
+                                                                       rgb(light));
         if (Contrast::ratio(grey, window) < 1.5 && grey != qRgb(0, 0, 0))
             problems << u"Line1(1) %1 on %2: %3:1"_s.arg(rgb(grey), rgb(window))
                             .arg(Contrast::ratio(grey, window), 0, 'f', 2);

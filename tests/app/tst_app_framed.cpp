@@ -1,9 +1,10 @@
 // The real program under a reparenting window manager (openbox, started
 // here on the private Xvfb): the frame the window manager puts around the
-// window, measured from outside, is centred on the screen. At large fonts
-// (qt6ct's) on screens that hold the window back, the whole frame stays on
-// the screen, at start and after a live change of the font, and in the X
-// server's pixels every caption and label is whole inside its box.
+// window, measured from outside, is centred on the screen, and stays where
+// a user's move puts it. At large fonts (qt6ct's) on screens that hold the
+// window back, the whole frame stays on the screen, at start and after a
+// live change of the font, and in the X server's pixels every caption and
+// label is whole inside its box.
 #include "control_places.h"
 #include "device_picture.h"
 #include "program_under_test.h"
@@ -159,6 +160,16 @@ void TestAppFramed::start_frameCentredOnScreen()
     // A wait that proves an absence: the frame does not move again.
     QTest::qWait(300);
     QVERIFY2(centred(), "the frame moved off centre");
+
+    // Moved as a user drags it, it stays where it is put.
+    x->requestMove(window, 40, 30);
+    const auto at = [&] {
+        const XProbe::Geometry f = x->frameGeometry(window);
+        return QPoint(f.x, f.y);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(at(), QPoint(40, 30), 5000);
+    QTest::qWait(300);
+    QCOMPARE(at(), QPoint(40, 30));
 
     x->requestClose(window);
     QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 20000);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -59,16 +60,22 @@ QString writeFile(const QTemporaryDir &Dir, const QByteArray &Bytes)
     return path;
 }
 
-// The most address space this process has held, from the kernel.
-qint64 peakAddressSpace()
+// The address space this process holds (VmSize) or has held at most
+// (VmPeak), from the kernel.
+qint64 addressSpace(QByteArrayView Field = "VmSize:")
 {
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmPeak:"))
-            return line.mid(7).trimmed().split(' ').constFirst().toLongLong() * 1024;
+        if (line.startsWith(Field))
+            return line.mid(Field.size()).trimmed().split(' ').constFirst().toLongLong() * 1024;
     return -1;
+}
+
+qint64 peakAddressSpace()
+{
+    return addressSpace("VmPeak:");
 }
 
 } // namespace
@@ -200,6 +207,14 @@ void TestClipboardReader::ownerOfItsOwn_data()
     OwnerBehaviour closedEarly = incr(large, large.size(), 65536, 1);
     closedEarly.closeOverLastPiece = true;
     QTest::newRow("closes the transfer over its last piece") << closedEarly << QString() << askedUtf8String;
+    // Six pieces and the closing one, each well inside its own wait: the
+    // transfer as a whole takes 5.6 s, past its 5 s, or 4.2 s.
+    OwnerBehaviour trickle = incr(small, small.size(), 4, 1);
+    trickle.pieceDelayMs = 800;
+    QTest::newRow("trickles its pieces past 5 s in all") << trickle << QString() << askedUtf8String;
+    trickle.pieceDelayMs = 600;
+    QTest::newRow("trickles its pieces inside 5 s in all")
+        << trickle << QString::fromUtf8(small) << askedUtf8String;
 }
 
 void TestClipboardReader::ownerOfItsOwn()
@@ -227,6 +242,7 @@ void TestClipboardReader::ownerOfItsOwn()
 void TestClipboardReader::announcementNoReservation_data()
 {
     QTest::addColumn<qint64>("announced");
+    QTest::newRow("128 MiB, the most it reserves") << qint64(128) * 1024 * 1024;
     QTest::newRow("2^31") << (qint64(1) << 31);
     QTest::newRow("2^32 - 1") << (qint64(1) << 32) - 1;
 }
@@ -235,17 +251,26 @@ void TestClipboardReader::announcementNoReservation()
 {
     // An announcement is what the owner says, not what it sends: a text
     // that falls short of it is a failure, and took no more room than a
-    // reasonable text would on the way.
+    // reasonable text would on the way: a buffer of 128 Mi characters at
+    // the most, held until the transfer ends.
     QFETCH(qint64, announced);
     OwnerBehaviour how{{u"UTF8_STRING"_s}, {}, "Holiday 01.JPG B.Jpg\r\n"};
     how.announced = announced;
+    std::atomic<qint64> held = -1; // as the owner closes the transfer
+    how.beforeClosing = [&held] { held = addressSpace(); };
     XcbClipboardOwner owner(how);
     QVERIFY(owner.start(qgetenv("DISPLAY")));
     const qint64 before = peakAddressSpace();
-    QVERIFY(before > 0);
+    const qint64 size = addressSpace();
+    QVERIFY(before > 0 && size > 0);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, ReadClipboardTextFromOwner());
     const qint64 grown = peakAddressSpace() - before;
     QVERIFY2(grown < (qint64(1) << 30), qPrintable(u"%1 MiB"_s.arg(grown >> 20)));
+    QVERIFY2(held > 0, "the transfer was never closed");
+    const qint64 reserved = held - size, bound = 128 * 1024 * 1024 * qint64(sizeof(QChar));
+    qInfo("%lld KiB held beside the buffer of 128 Mi characters", (reserved - bound) >> 10);
+    const QString seen = u"%1 KiB held for the transfer"_s.arg(reserved >> 10);
+    QVERIFY2(reserved >= bound && reserved < bound + 1024 * 1024, qPrintable(seen));
 }
 
 void TestClipboardReader::displayOfQt()

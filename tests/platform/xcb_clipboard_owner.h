@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,9 @@ struct OwnerBehaviour
     int pieceDelayMs = 0;
     // The closing empty piece replaces the last one before it is read.
     bool closeOverLastPiece = false;
+    // Run in the owner's thread when the reader, having read every piece,
+    // asks for the closing one: it then still holds all it took for the text.
+    std::function<void()> beforeClosing = {};
 };
 Q_DECLARE_METATYPE(OwnerBehaviour)
 
@@ -209,11 +213,13 @@ private:
                                 static_cast<std::uint32_t>(Bytes.size()), Bytes.data());
         };
         std::this_thread::sleep_for(std::chrono::milliseconds(how.pieceDelayMs));
-        xcb_grab_server(connection);
         const QByteArrayView piece
             = QByteArrayView(how.text)
                   .sliced(transfer.sent)
                   .first(std::min<qsizetype>(how.pieceBytes, how.text.size() - transfer.sent));
+        if (piece.isEmpty() && how.beforeClosing)
+            how.beforeClosing();
+        xcb_grab_server(connection);
         const qsizetype share = (piece.size() + how.writesPerPiece - 1) / how.writesPerPiece;
         for (qsizetype at = 0; at < piece.size(); at += share)
             write(XCB_PROP_MODE_APPEND, piece.sliced(at).first(std::min(share, piece.size() - at)));

@@ -218,6 +218,23 @@ void XProbe::requestClose(xcb_window_t Window)
     xcb_flush(conn);
 }
 
+void XProbe::requestMove(xcb_window_t Window, int X, int Y)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = Window;
+    message.type = atom("_NET_MOVERESIZE_WINDOW");
+    // North-west gravity, x and y given, from a pager: as a user's move.
+    message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
+    message.data.data32[1] = static_cast<uint32_t>(X);
+    message.data.data32[2] = static_cast<uint32_t>(Y);
+    xcb_send_event(conn, 0, rootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(conn);
+}
+
 void XProbe::focus(xcb_window_t Window)
 {
     xcb_set_input_focus(conn, XCB_INPUT_FOCUS_POINTER_ROOT, Window, XCB_CURRENT_TIME);

@@ -61,6 +61,9 @@ public:
     xcb_atom_t atom(const char *Name);
     // What the close box does: a WM_DELETE_WINDOW message to the window.
     void requestClose(xcb_window_t Window);
+    // What a drag of the title bar does: asks the window manager to put
+    // Window's frame with its top left at X, Y (_NET_MOVERESIZE_WINDOW).
+    void requestMove(xcb_window_t Window, int X, int Y);
     // Gives Window the keyboard focus (there is no window manager to do it).
     void focus(xcb_window_t Window);
     // The window that has the keyboard focus now.

@@ -386,15 +386,25 @@ void TestDesktopSettings::palette_keepsEveryTextReadable_data()
 {
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<bool>("light");
-    QTest::newRow("the style's own, light") << QApplication::style()->standardPalette() << true;
-    QTest::newRow("Adwaita-like light") << QPalette(QColor(46, 52, 54), QColor(246, 245, 244)) << true;
+    // The colours the rules pick: the guidance blue, the rule's two lines.
+    QTest::addColumn<QColor>("guidanceBlue");
+    QTest::addColumn<QColor>("ruleShadow");
+    QTest::addColumn<QColor>("ruleLight");
+    const QColor tableBlue(0, 0, 255), tableGrey(128, 128, 128), white(255, 255, 255);
+    QTest::newRow("the style's own, light")
+        << QApplication::style()->standardPalette() << true << tableBlue << tableGrey << white;
+    QTest::newRow("Adwaita-like light")
+        << QPalette(QColor(46, 52, 54), QColor(246, 245, 244)) << true << tableBlue << tableGrey << white;
+    // The palette's Light, and a shade of the window where its Dark falls short.
     QTest::newRow("dark grey") << darkPalette(QColor(53, 53, 53), QColor(238, 238, 236), QColor(80, 80, 80),
                                               QColor(30, 30, 30))
-                               << false;
-    QTest::newRow("black") << darkPalette(Qt::black, Qt::white, QColor(60, 60, 60), Qt::black) << false;
+                               << false << QColor(0x9c, 0x9c, 0xff) << QColor(0x14, 0x14, 0x14)
+                               << QColor(80, 80, 80);
+    QTest::newRow("black") << darkPalette(Qt::black, Qt::white, QColor(60, 60, 60), Qt::black) << false
+                           << QColor(0x68, 0x68, 0xff) << QColor(Qt::black) << QColor(60, 60, 60);
     QTest::newRow("navy") << darkPalette(QColor(0, 0, 110), QColor(255, 255, 200), QColor(40, 40, 160),
                                          QColor(0, 0, 60))
-                          << false;
+                          << false << QColor(0x7c, 0x7c, 0xff) << QColor(Qt::black) << QColor(40, 40, 160);
 }
 
 void TestDesktopSettings::palette_keepsEveryTextReadable()
@@ -403,11 +413,17 @@ void TestDesktopSettings::palette_keepsEveryTextReadable()
         QSKIP("the same on every screen: run on the large one");
     QFETCH(QPalette, palette);
     QFETCH(bool, light);
+    QFETCH(QColor, guidanceBlue);
+    QFETCH(QColor, ruleShadow);
+    QFETCH(QColor, ruleLight);
     QApplication::setPalette(palette);
     open();
     const QColor background = window->palette().color(QPalette::Window);
     QCOMPARE(background, palette.color(QPalette::Window));
     const QColor blue = textColour(*window->lblFeedback);
+    QCOMPARE(blue, guidanceBlue);
+    QCOMPARE(about->Line1[1]->colour(), ruleShadow);
+    QCOMPARE(about->Line1[0]->colour(), ruleLight);
     QList<QLabel *> black{about->lblTitle, about->lblDescription, about->lblDisclaimer};
 
     if (light) {

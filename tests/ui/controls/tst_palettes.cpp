@@ -1,18 +1,22 @@
 // Both windows on the palettes desktops give, drawn on the offscreen
 // platform and read back from their pixels: the keyboard focus shows on
 // every control and moves with Tab, the About window's rule reads as a
-// groove, and the guidance line's blue reads as drawn. Then, at Noto Sans
-// 9, a wrapped guidance line keeps its quoted name whole.
+// groove, and the guidance line's blue reads as drawn, each in the colour
+// the palette must give. The main window rings nothing while another
+// window has the focus; a live font change takes the ring along. Then, at
+// Noto Sans 9, a wrapped guidance line keeps its quoted name whole.
 #include "contrast.h"
 #include "desktop_windows.h"
 #include "pixels.h"
 #include "program_texts.h"
+#include "ui/controls/focus_ring.h"
 #include "ui/controls/line_control.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -120,6 +124,16 @@ std::pair<double, QString> ringContrast(const QImage &Focused, const QImage &Unf
     return {lowest, seen};
 }
 
+// The ring's colour: up from the middle of Box's top edge, the first pixel
+// the focus changes, as Focused has it.
+QRgb ringColour(const QImage &Focused, const QImage &Unfocused, const QRect &Box)
+{
+    for (QPoint at(Box.center().x(), Box.top() - 1); at.y() >= 0; --at.ry())
+        if (Focused.pixel(at) != Unfocused.pixel(at))
+            return Focused.pixel(at);
+    return Focused.pixel(Box.center().x(), 0);
+}
+
 // Where the two pictures differ, each pixel taken by the nearest of
 // Window's controls that take the focus (the ring around the paste area
 // crosses Label1's blank last rows): the controls whose look changed.
@@ -162,6 +176,8 @@ private Q_SLOTS:
 
     void tab_showsTheFocusOnEveryControl_data() { addPalettes(); }
     void tab_showsTheFocusOnEveryControl();
+    void focusElsewhere_mainDrawsNoRing();
+    void fontChange_ringFollowsTheControl();
     void rule_readsAsAGroove_data() { addPalettes(); }
     void rule_readsAsAGroove();
     void guidance_readsAsDrawn_data() { addPalettes(); }
@@ -171,7 +187,9 @@ private Q_SLOTS:
 private:
     static void addPalettes();
     // Tabs through Window's tab stops from First; checks each step's pixels.
-    void tabThrough(QWidget &Window, QWidget *First, int Stops);
+    void tabThrough(QWidget &Window, QWidget *First, int Stops, const QColor &Ring);
+    // Whether the main window's picture changes when its ring is hidden.
+    bool mainDrawsARing();
 };
 
 void TestPalettes::initTestCase()
@@ -191,20 +209,45 @@ void TestPalettes::cleanup()
     close();
 }
 
+// Each palette with the colours the program must pick on it: the guidance
+// line's blue, the rule's two lines and the focus ring's.
 void TestPalettes::addPalettes()
 {
     QTest::addColumn<QPalette>("palette");
-    QTest::newRow("light") << QApplication::style()->standardPalette();
-    QTest::newRow("Adwaita-dark") << adwaitaDark();
-    for (const char16_t *name : {u"darker", u"waves", u"dusk", u"airy"}) {
-        const QPalette scheme = qt6ctScheme(QString::fromUtf16(name));
-        QVERIFY2(scheme.color(QPalette::Window) != QPalette().color(QPalette::Window) || name == u"airy"_s,
+    QTest::addColumn<QColor>("blue");
+    QTest::addColumn<QColor>("ruleShadow");
+    QTest::addColumn<QColor>("ruleLight");
+    QTest::addColumn<QColor>("focus");
+    // The tables' colours and the highlight, which reaches 3.2:1.
+    QTest::newRow("light") << QApplication::style()->standardPalette() << QColor(0, 0, 255)
+                           << QColor(128, 128, 128) << QColor(255, 255, 255) << QColor(0x30, 0x8c, 0xc6);
+    // The palette's Dark falls short of 1.5:1, its Light reaches 1.1:1.
+    QTest::newRow("Adwaita-dark") << adwaitaDark() << QColor(0x98, 0x98, 0xff) << QColor(0x0e, 0x0e, 0x0e)
+                                  << QColor(0x4b, 0x4b, 0x4b) << QColor(0x30, 0x8c, 0xc6);
+    const struct
+    {
+        const char16_t *name;
+        QColor blue, shadow, light, focus;
+    } schemes[]{
+        // Too dark a window for a line 1.5:1 darker: black.
+        {u"darker", {0x81, 0x81, 0xff}, {0, 0, 0}, {0x97, 0x97, 0x97}, {0x32, 0x75, 0x9a}},
+        {u"waves", {0x70, 0x70, 0xff}, {0, 0, 0}, {0x97, 0x97, 0x97}, {0x63, 0x63, 0x62}},
+        // A mid grey: the blue and the ring turn dark, not pale.
+        {u"dusk", {0, 0, 0x33}, {0x63, 0x63, 0x63}, {255, 255, 255}, {0x13, 0x35, 0x4b}},
+        // A white window: no lighter line than white.
+        {u"airy", {0, 0, 255}, {128, 128, 128}, {255, 255, 255}, {0x09, 0x86, 0xd3}},
+    };
+    for (const auto &scheme : schemes) {
+        const QString name = QString::fromUtf16(scheme.name);
+        const QPalette palette = qt6ctScheme(name);
+        QVERIFY2(palette.color(QPalette::Window) != QPalette().color(QPalette::Window) || name == u"airy"_s,
                  "qt6ct's colour schemes are missing");
-        QTest::newRow(QString::fromUtf16(name).toLatin1().constData()) << scheme;
+        QTest::newRow(name.toLatin1().constData())
+            << palette << scheme.blue << scheme.shadow << scheme.light << scheme.focus;
     }
 }
 
-void TestPalettes::tabThrough(QWidget &Window, QWidget *First, int Stops)
+void TestPalettes::tabThrough(QWidget &Window, QWidget *First, int Stops, const QColor &Ring)
 {
     QVERIFY(QTest::qWaitForWindowActive(&Window));
     First->setFocus(Qt::TabFocusReason);
@@ -234,6 +277,9 @@ void TestPalettes::tabThrough(QWidget &Window, QWidget *First, int Stops)
         QVERIFY2(contrast >= 3.0,
                  qPrintable(u"%1 with the focus: %2:1, %3"_s.arg(name).arg(contrast, 0, 'f', 2).arg(seen)));
         lowest = std::min(lowest, contrast);
+        const QRgb ring = ringColour(before, after, from->geometry());
+        QVERIFY2(ring == Ring.rgb(),
+                 qPrintable(u"%1's ring %2, not %3"_s.arg(name, rgb(ring), rgb(Ring.rgb()))));
         before = after;
         from = to;
     }
@@ -244,27 +290,102 @@ void TestPalettes::tabThrough(QWidget &Window, QWidget *First, int Stops)
 
 // Every tab stop of both windows, Paste the default button included:
 // taking the focus and losing it each change the control's pixels (its
-// ring's room included), and the ring reaches 3:1 against what lies next
-// to it on both sides.
+// ring's room included), and the ring, in the palette's focus colour,
+// reaches 3:1 against what lies next to it on both sides.
 void TestPalettes::tab_showsTheFocusOnEveryControl()
 {
     QFETCH(QPalette, palette);
+    QFETCH(QColor, focus);
     QApplication::setPalette(palette);
     open();
     window->show();
     window->activateWindow();
-    tabThrough(*window, window->txtIn, 16);
+    tabThrough(*window, window->txtIn, 16, focus);
     about->show();
     about->activateWindow();
-    tabThrough(*about, about->cmdOK, 2);
+    tabThrough(*about, about->cmdOK, 2, focus);
+}
+
+bool TestPalettes::mainDrawsARing()
+{
+    const QImage drawn = shot(*window);
+    window->focusRing->hide();
+    const bool ringed = shot(*window) != drawn;
+    window->focusRing->follow(); // as it was
+    return ringed;
+}
+
+// While the About window or a message box holds the focus, no control of
+// the main window looks focused: hiding its ring changes none of its pixels.
+void TestPalettes::focusElsewhere_mainDrawsNoRing()
+{
+    open();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), window->txtIn);
+    QVERIFY(mainDrawsARing());
+
+    about->show();
+    about->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QTRY_COMPARE(QApplication::focusWidget(), about->cmdOK);
+    QVERIFY2(!mainDrawsARing(), "a ring in the main window while the About window has the focus");
+    about->hide();
+
+    // As the program shows one: a window of its own.
+    QMessageBox box(QMessageBox::NoIcon, u"Zorvane"_s, ProgramText::PasteFailed, QMessageBox::Ok);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == &box);
+    QVERIFY2(!mainDrawsARing(), "a ring in the main window while a message box has the focus");
+}
+
+// A live font change moves every control: the ring goes with the focused
+// one, in each window.
+void TestPalettes::fontChange_ringFollowsTheControl()
+{
+    open();
+    const auto ringAround = [](QWidget &Window, FocusRing &Ring, QWidget &Control) {
+        const QImage focused = shot(Window);
+        Ring.hide();
+        const QImage unfocused = shot(Window);
+        Ring.follow();
+        const auto [contrast, seen] = ringContrast(focused, unfocused, Control.geometry());
+        return contrast >= 3.0
+            ? QString()
+            : u"%1: %2:1, %3"_s.arg(Control.objectName()).arg(contrast, 0, 'f', 2).arg(seen);
+    };
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->txtOut[1]->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), window->txtOut[1]);
+    QApplication::setFont(QFont(u"Cantarell"_s, 11));
+    QTRY_VERIFY(window->windowScale() > 1.0);
+    QString lost = ringAround(*window, *window->focusRing, *window->txtOut[1]);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
+
+    about->show();
+    about->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    about->cmdSysInfo->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), about->cmdSysInfo);
+    QApplication::setFont(startFont);
+    QTRY_COMPARE(about->windowScale(), 1.0);
+    lost = ringAround(*about, *about->focusRing, *about->cmdSysInfo);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
 }
 
 // The grey line darker than the window by 1.5:1 (or black, where the window
 // leaves no darker colour that far), the white one lighter by 1.1:1 (or
-// white); on the light palette the table's grey 128 and white.
+// white): on the light palettes the table's grey 128 and white, else the
+// palette's shades or the nearest shade of the window that does.
 void TestPalettes::rule_readsAsAGroove()
 {
     QFETCH(QPalette, palette);
+    QFETCH(QColor, ruleShadow);
+    QFETCH(QColor, ruleLight);
     QApplication::setPalette(palette);
     open();
     const QImage image = shot(*about);
@@ -274,10 +395,8 @@ void TestPalettes::rule_readsAsAGroove()
     const QRgb light = commonest(image, white);
     qInfo("%s: %s %.2f:1 and %s %.2f:1 on %s", QTest::currentDataTag(), qPrintable(rgb(shadow)),
           ratio(shadow, back), qPrintable(rgb(light)), ratio(light, back), qPrintable(rgb(back)));
-    if (QByteArrayView(QTest::currentDataTag()) == "light") {
-        QCOMPARE(rgb(shadow), rgb(qRgb(128, 128, 128)));
-        QCOMPARE(rgb(light), rgb(qRgb(255, 255, 255)));
-    }
+    QCOMPARE(rgb(shadow), rgb(ruleShadow.rgb()));
+    QCOMPARE(rgb(light), rgb(ruleLight.rgb()));
     QVERIFY2(shadow == qRgb(0, 0, 0)
                  || (Contrast::luminance(shadow) < Contrast::luminance(back) && ratio(shadow, back) >= 1.5),
              qPrintable(rgb(shadow)));
@@ -286,10 +405,12 @@ void TestPalettes::rule_readsAsAGroove()
              qPrintable(rgb(light)));
 }
 
-// Each guidance text's strongest ink against the window: 4.5:1 as drawn.
+// Each guidance text's strongest ink against the window: 4.5:1 as drawn,
+// in the blue aimed at 5:1.
 void TestPalettes::guidance_readsAsDrawn()
 {
     QFETCH(QPalette, palette);
+    QFETCH(QColor, blue);
     QApplication::setPalette(palette);
     QApplication::setFont(QFont(u"Cantarell"_s, 11));
     open();
@@ -298,10 +419,13 @@ void TestPalettes::guidance_readsAsDrawn()
         const QImage image = shot(*window->lblFeedback);
         const QRgb back = palette.color(QPalette::Window).rgb();
         double strongest = 1;
+        QRgb strongestInk = back;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                strongest = std::max(strongest, ratio(image.pixel(x, y), back));
+                if (const double c = ratio(image.pixel(x, y), back); c > strongest)
+                    strongest = c, strongestInk = image.pixel(x, y);
         QVERIFY2(strongest >= 4.5, qPrintable(u"\"%1\": %2:1"_s.arg(text).arg(strongest, 0, 'f', 2)));
+        QCOMPARE(rgb(strongestInk), rgb(blue.rgb()));
     }
 }
 
