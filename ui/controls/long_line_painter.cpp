@@ -49,10 +49,10 @@ LongLinePainter::LongLinePainter(QPlainTextEdit &Box) : QObject(&Box), box(Box)
     Box.viewport()->installEventFilter(this);
 }
 
-bool LongLinePainter::eventFilter(QObject *Watched, QEvent *Event)
+// Watches the viewport alone, and sees events while the box is being torn
+// down: only a paint, never then, reaches into the box.
+bool LongLinePainter::eventFilter(QObject *, QEvent *Event)
 {
-    if (Watched != box.viewport())
-        return false;
     switch (Event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
