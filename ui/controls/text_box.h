@@ -24,7 +24,7 @@
 //   painted by the stretch in view (ui/controls/long_line_painter.h), pixel
 //   for pixel as the toolkit would: Generate with five filters is 4 to 6 ms
 //   shorter (docs/benchmarks.md). What stays is the layout of each filter
-//   written, some 1.3 ms a filter (character attributes, shaping, the
+//   written, 1.3 to 1.7 ms a filter (character attributes, shaping, the
 //   line's glyph walk): the scroll range, the cursor, a click's place and
 //   screen readers read it.
 #pragma once
