@@ -3,6 +3,7 @@
 #include "core/module1.h"
 #include "platform/qt_desktop_services.h"
 #include "platform/registry.h"
+#include "ui/controls/readable_captions.h"
 
 #include <QApplication>
 
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // A Wayland compositor or a taskbar finds the desktop entry and its icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVANE_APP_ID));
+    KeepCaptionsReadable(app);
     int status = 0;
     {
         QtDesktopServices services;

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QDialog;
+class QWidget;
 
 struct AppVersionNumbers
 {
@@ -32,8 +33,9 @@ public:
     // it cannot be read: its owner offers text and none arrives, or never answers.
     virtual QString ClipboardGetText() = 0;
     virtual void ClipboardSetText(const QString &Text) = 0;
-    // Modal, one OK button, no icon, AppTitle as caption.
-    virtual void ShowMessage(const QString &Text) = 0;
+    // Modal, one OK button, no icon, AppTitle as caption; owned by Owner,
+    // the window that asks, and centred over it.
+    virtual void ShowMessage(const QString &Text, QWidget &Owner) = 0;
     // Handles pending window events until none is left.
     virtual void PumpEvents() = 0;
     // Shows Window (a dialog) modally with no owner; returns once CloseWindow unloads it.

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
+#include <QScreen>
 
 #include <algorithm>
 #include <stdexcept>
@@ -23,6 +25,45 @@ namespace {
 // At most this many calls between two reads of the clock, so a look is late
 // by no more than that many calls (blocks of located names, in Generate).
 constexpr qint64 MaxClockStride = 16;
+
+// A message box centred over its owner at the size it shows at. QDialog
+// centres it before QMessageBox sizes it to its text as it is shown, and on
+// Windows that size differs, so the box sat off centre.
+class CentredMessageBox final : public QMessageBox
+{
+public:
+    explicit CentredMessageBox(const QString &Title)
+        : QMessageBox(QMessageBox::NoIcon, Title, QString(), QMessageBox::Ok)
+    { }
+
+protected:
+    void showEvent(QShowEvent *Event) override
+    {
+        QMessageBox::showEvent(Event);
+        if (!parentWidget())
+            return;
+        const QWidget *owner = parentWidget()->window();
+        const QRect outer = owner->frameGeometry();
+        QRect frame = frameGeometry();
+        // Before an X11 window manager has framed it, a move places its client:
+        // centred on the owner's client, its frame lands centred on the owner's.
+        if (frame.size() == size()) {
+            frame = geometry();
+            frame.moveCenter(owner->geometry().center());
+            move(frame.topLeft());
+            return;
+        }
+        frame.moveCenter(outer.center());
+        if (const QScreen *on = owner->screen()) {
+            const QRect room = on->availableGeometry();
+            frame.moveLeft(std::clamp(frame.left(), room.left(),
+                                      std::max(room.left(), room.right() - frame.width() + 1)));
+            frame.moveTop(std::clamp(frame.top(), room.top(),
+                                     std::max(room.top(), room.bottom() - frame.height() + 1)));
+        }
+        move(frame.topLeft());
+    }
+};
 
 } // namespace
 
@@ -91,25 +132,33 @@ void QtDesktopServices::ClipboardSetText(const QString &Text)
 
 std::unique_ptr<QMessageBox> QtDesktopServices::makeMessageBox()
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, AppTitle(), QString(), QMessageBox::Ok);
+    std::unique_ptr<QMessageBox> box = std::make_unique<CentredMessageBox>(AppTitle());
     box->setTextFormat(Qt::PlainText);
     box->ensurePolished();
     return box;
 }
 
-void QtDesktopServices::ShowMessage(const QString &Text)
+void QtDesktopServices::ShowMessage(const QString &Text, QWidget &Owner)
 {
     throwIfEnding();
     // The box made ahead, unless it is on show already (a message from
     // inside another) or not made yet.
     std::unique_ptr<QMessageBox> own;
-    QMessageBox *box = readyBox.get();
-    if (!box || box->isVisible()) {
-        own = makeMessageBox();
-        box = own.get();
-    }
+    std::unique_ptr<QMessageBox> &held = readyBox && !readyBox->isVisible() ? readyBox : own;
+    if (!held)
+        held = makeMessageBox();
+    QMessageBox *box = held.get();
+    // Owned by the window that asks: centred over it, above it, with no
+    // task-bar entry of its own; exec() makes it application modal. Given
+    // back afterwards, for the next owner.
+    const QPointer<QMessageBox> guard = box;
+    box->setParent(&Owner, box->windowFlags());
     box->setText(Text);
     box->exec();
+    if (guard)
+        box->setParent(nullptr, box->windowFlags());
+    else
+        static_cast<void>(held.release()); // deleted along with its owner
     throwIfEnding();
 }
 

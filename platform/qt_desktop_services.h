@@ -30,7 +30,7 @@ public:
 
     QString ClipboardGetText() override;
     void ClipboardSetText(const QString &Text) override;
-    void ShowMessage(const QString &Text) override;
+    void ShowMessage(const QString &Text, QWidget &Owner) override;
     void PumpEvents() override;
     void ShowModal(QDialog &Window) override;
     void CloseWindow(QDialog &Window) override;

@@ -59,6 +59,7 @@ if [ "$group" = windows ]; then
         libxrandr2 libxrender1 libxi6 libxinerama1 libxcomposite1 libxcursor1  # what Wine's X11 driver loads
         xvfb xclip xdotool x11-utils unzip  # their X server, clipboard, keys, xwininfo; the zip unpacked
         fonts-noto-core qt6ct         # the unit tests under Wine: their font folder, qt6ct's colour schemes
+        imagemagick                   # import and convert: the captions' pixels, the installer's screenshots
     )
 fi
 

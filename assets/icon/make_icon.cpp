@@ -1,16 +1,20 @@
 // Draws the program icon and writes it as three XPM images (embedded as Qt
-// resources) and one Windows .ico holding the same three images: 32x32 in
-// 2 colours, 32x32 in 16 colours and 16x16 in 16 colours. The picture is
-// a blank window seen in perspective, receding to the right, with a cyan
-// title bar and a grey drop shadow.
+// resources): 32x32 in 2 colours, 32x32 and 16x16 in 16 colours. The
+// picture is a blank window seen in perspective, receding to the right,
+// with a cyan title bar and a grey drop shadow.
 //
 // For desktops it also writes PNGs for the hicolor icon theme: 16 and 32
 // are the 16-colour images, 48, 64 and 128 are drawn at their own size
 // with smooth edges, so a large or HiDPI icon is never a blown-up small one.
+// The Windows .ico holds the same art in 32-bit colour with alpha: the
+// 16-colour images at 16 and 32, the smooth drawing at 20, 24, 40, 48, 64
+// and 256 (a PNG inside the icon). The installer's side picture is the
+// 128-pixel drawing on white.
 //
 //   make_icon OUTPUT_DIR
 //
 // The files in this folder are its output; a test checks they still match.
+#include <QBuffer>
 #include <QImage>
 #include <QString>
 
@@ -225,77 +229,75 @@ void put32(std::vector<std::uint8_t> &B, unsigned V)
     put16(B, V >> 16);
 }
 
-// One icon image: BITMAPINFOHEADER, palette, colour bits and the AND mask,
-// both bottom row first, rows padded to four bytes.
-std::vector<std::uint8_t> iconImage(const Image &Img)
+// One icon image in 32-bit colour: BITMAPINFOHEADER, the BGRA pixels and
+// the AND mask (set where the pixel is transparent), both bottom row
+// first, the mask's rows padded to four bytes.
+std::vector<std::uint8_t> bitmapImage(const SmoothImage &Img)
 {
-    const int bits = Img.colours == 2 ? 1 : 4;
-    const int colourRow = ((Img.size * bits + 31) / 32) * 4;
     const int maskRow = ((Img.size + 31) / 32) * 4;
     std::vector<std::uint8_t> b;
     put32(b, 40);
     put32(b, static_cast<unsigned>(Img.size));
     put32(b, static_cast<unsigned>(Img.size * 2)); // colour bits and mask
     put16(b, 1);
-    put16(b, static_cast<unsigned>(bits));
+    put16(b, 32);
     put32(b, 0);
-    put32(b, static_cast<unsigned>((colourRow + maskRow) * Img.size));
-    put32(b, 0);
-    put32(b, 0);
+    put32(b, static_cast<unsigned>((Img.size * 4 + maskRow) * Img.size));
     put32(b, 0);
     put32(b, 0);
-    const auto entry = [&](std::uint32_t Rgb) {
-        b.push_back(static_cast<std::uint8_t>(Rgb & 0xFF));
-        b.push_back(static_cast<std::uint8_t>((Rgb >> 8) & 0xFF));
-        b.push_back(static_cast<std::uint8_t>((Rgb >> 16) & 0xFF));
-        b.push_back(0);
-    };
-    if (bits == 1) {
-        entry(Vga[Black]);
-        entry(Vga[White]);
-    } else {
-        for (std::uint32_t c : Vga)
-            entry(c);
-    }
-    for (int y = Img.size - 1; y >= 0; --y) {
-        std::vector<std::uint8_t> row(static_cast<size_t>(colourRow), 0);
-        for (int x = 0; x < Img.size; ++x) {
-            const int p = Img.at(x, y);
-            const unsigned index = p == Clear ? 0u : bits == 1 ? (p == White ? 1u : 0u) : unsigned(p);
-            if (bits == 1)
-                row[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(index << (7 - x % 8));
-            else
-                row[static_cast<size_t>(x / 2)] |= static_cast<std::uint8_t>(index << (x % 2 ? 0 : 4));
-        }
-        b.insert(b.end(), row.begin(), row.end());
-    }
+    put32(b, 0);
+    put32(b, 0);
+    const auto at = [&Img](int X, int Y) { return Img.pixels[static_cast<size_t>(Y * Img.size + X)]; };
+    for (int y = Img.size - 1; y >= 0; --y)
+        for (int x = 0; x < Img.size; ++x)
+            put32(b, at(x, y)); // little-endian 0xAARRGGBB is B, G, R, A
     for (int y = Img.size - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(static_cast<size_t>(maskRow), 0);
         for (int x = 0; x < Img.size; ++x)
-            if (Img.at(x, y) == Clear)
+            if (at(x, y) >> 24 == 0)
                 row[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(1u << (7 - x % 8));
         b.insert(b.end(), row.begin(), row.end());
     }
     return b;
 }
 
-void writeIco(const std::vector<Image> &Images, const std::string &Path)
+QImage toQImage(const SmoothImage &Img)
+{
+    QImage image(Img.size, Img.size, QImage::Format_ARGB32);
+    for (int y = 0; y < Img.size; ++y)
+        for (int x = 0; x < Img.size; ++x)
+            image.setPixel(x, y, Img.pixels[static_cast<size_t>(y * Img.size + x)]);
+    return image;
+}
+
+// Windows takes an image of 256 pixels as a PNG inside the icon.
+std::vector<std::uint8_t> pngImage(const SmoothImage &Img)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    toQImage(Img).save(&buffer, "PNG");
+    return {png.begin(), png.end()};
+}
+
+void writeIco(const std::vector<SmoothImage> &Images, const std::string &Path)
 {
     std::vector<std::vector<std::uint8_t>> bodies;
-    for (const Image &img : Images)
-        bodies.push_back(iconImage(img));
+    for (const SmoothImage &img : Images)
+        bodies.push_back(img.size >= 256 ? pngImage(img) : bitmapImage(img));
     std::vector<std::uint8_t> out;
     put16(out, 0);
     put16(out, 1); // icon
     put16(out, static_cast<unsigned>(Images.size()));
     unsigned offset = 6 + 16 * static_cast<unsigned>(Images.size());
     for (size_t i = 0; i < Images.size(); ++i) {
-        out.push_back(static_cast<std::uint8_t>(Images[i].size));
-        out.push_back(static_cast<std::uint8_t>(Images[i].size));
-        out.push_back(static_cast<std::uint8_t>(Images[i].colours));
+        // A size of 256 is written as 0.
+        out.push_back(static_cast<std::uint8_t>(Images[i].size & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(Images[i].size & 0xFF));
+        out.push_back(0); // no palette
         out.push_back(0);
         put16(out, 1);
-        put16(out, Images[i].colours == 2 ? 1 : 4);
+        put16(out, 32);
         put32(out, static_cast<unsigned>(bodies[i].size()));
         put32(out, offset);
         offset += static_cast<unsigned>(bodies[i].size());
@@ -306,14 +308,50 @@ void writeIco(const std::vector<Image> &Images, const std::string &Path)
         .write(reinterpret_cast<const char *>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
+// The installer's side picture: the 128-pixel drawing on white, centred
+// across near the top of the 164 x 314 that Windows' wizard pages give it.
+// A 24-bit BMP, bottom row first; 164 pixels make rows of whole words.
+constexpr int SideWidth = 164, SideHeight = 314, SideArtTop = 40;
+
+void writeSidePicture(const SmoothImage &Art, const std::string &Path)
+{
+    std::vector<std::uint8_t> b{'B', 'M'};
+    const unsigned row = SideWidth * 3, bytes = 54 + row * SideHeight;
+    put32(b, bytes);
+    put32(b, 0);
+    put32(b, 54);
+    put32(b, 40);
+    put32(b, SideWidth);
+    put32(b, SideHeight);
+    put16(b, 1);
+    put16(b, 24);
+    put32(b, 0);
+    put32(b, row * SideHeight);
+    put32(b, 2835); // 72 dpi
+    put32(b, 2835);
+    put32(b, 0);
+    put32(b, 0);
+    const int left = (SideWidth - Art.size) / 2;
+    for (int y = SideHeight - 1; y >= 0; --y) {
+        for (int x = 0; x < SideWidth; ++x) {
+            const int ax = x - left, ay = y - SideArtTop;
+            std::uint32_t argb = 0;
+            if (ax >= 0 && ay >= 0 && ax < Art.size && ay < Art.size)
+                argb = Art.pixels[static_cast<size_t>(ay * Art.size + ax)];
+            const unsigned alpha = argb >> 24;
+            for (int shift : {0, 8, 16}) // blue, green, red
+                b.push_back(static_cast<std::uint8_t>(
+                    ((argb >> shift & 0xFF) * alpha + 255 * (255 - alpha) + 127) / 255));
+        }
+    }
+    std::ofstream(Path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
 // An 8-bit RGBA PNG; the test compares its pixels, not its bytes.
 bool writePng(const SmoothImage &Img, const std::string &Path)
 {
-    QImage image(Img.size, Img.size, QImage::Format_ARGB32);
-    for (int y = 0; y < Img.size; ++y)
-        for (int x = 0; x < Img.size; ++x)
-            image.setPixel(x, y, Img.pixels[static_cast<size_t>(y * Img.size + x)]);
-    return image.save(QString::fromStdString(Path), "PNG");
+    return toQImage(Img).save(QString::fromStdString(Path), "PNG");
 }
 
 } // namespace
@@ -332,12 +370,17 @@ int main(int argc, char *argv[])
     };
     for (const Image &img : images)
         writeXpm(img, dir);
-    writeIco(images, dir + "/zorvane.ico");
+    // Windows' sizes: the small icon at 100 % to 150 %, the large one at
+    // 100 % to 200 %, and Explorer's largest view.
+    writeIco({fromPalette(images[2]), drawSmooth(20), drawSmooth(24), fromPalette(images[1]), drawSmooth(40),
+              drawSmooth(48), drawSmooth(64), drawSmooth(256)},
+             dir + "/zorvane.ico");
 
     const std::vector<SmoothImage> theme{fromPalette(images[2]), fromPalette(images[1]), drawSmooth(48),
                                          drawSmooth(64), drawSmooth(128)};
     for (const SmoothImage &img : theme)
         if (!writePng(img, dir + "/zorvane_" + std::to_string(img.size) + ".png"))
             return 1;
+    writeSidePicture(theme.back(), dir + "/zorvane_installer.bmp");
     return 0;
 }

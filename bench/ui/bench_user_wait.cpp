@@ -67,10 +67,10 @@ class NotingDesktopServices final : public ForwardingDesktopServices
 {
 public:
     explicit NotingDesktopServices(DesktopServices &Real) : ForwardingDesktopServices(Real) { }
-    void ShowMessage(const QString &Text) override
+    void ShowMessage(const QString &Text, QWidget &Owner) override
     {
         messages.append(Text);
-        real.ShowMessage(Text);
+        real.ShowMessage(Text, Owner);
     }
     QStringList messages;
 };

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void start_frameCentredOnScreen();
+    void message_overItsWindowAfterAMove();
     void largeFont_wholeWindowOnTheScreen_data();
     void largeFont_wholeWindowOnTheScreen();
 
@@ -174,6 +175,80 @@ void TestAppFramed::start_frameCentredOnScreen()
     x->requestClose(window);
     QTRY_VERIFY_WITH_TIMEOUT(program.state() == QProcess::NotRunning, 20000);
     QCOMPARE(program.exitCode(), 0);
+}
+
+namespace {
+
+// xdotool with Args; false when it fails.
+bool xdotool(const QStringList &Args)
+{
+    QProcess p;
+    p.start(u"xdotool"_s, Args);
+    return p.waitForStarted() && p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit
+        && p.exitCode() == 0;
+}
+
+// A click in the middle of the control at Twips of Window, in its own pixels.
+bool clickAt(xcb_window_t Window, const QRect &Twips)
+{
+    const QPoint middle = ControlPlaces::pixels(Twips).center();
+    return xdotool({u"mousemove"_s, u"--sync"_s, u"--window"_s, QString::number(Window),
+                    QString::number(middle.x()), QString::number(middle.y()), u"click"_s, u"1"_s});
+}
+
+QRect twipsOf(const char *Name)
+{
+    for (const ControlPlaces::Place &p : MainPlaces)
+        if (QByteArrayView(p.name) == Name)
+            return p.twips;
+    for (const ControlPlaces::Place &p : ControlPlaces::AboutPlaces)
+        if (QByteArrayView(p.name) == Name)
+            return p.twips;
+    return {};
+}
+
+QPoint centre(const XProbe::Geometry &G)
+{
+    return {G.x + G.width / 2, G.y + G.height / 2};
+}
+
+} // namespace
+
+// System Info's message (no tool on Linux) is owned by the About window,
+// transient for it, and its frame centred over About's, which is over the
+// main window the user has moved away from the screen's centre.
+void TestAppFramed::message_overItsWindowAfterAMove()
+{
+    if (x->screen().width != 1280 || x->screen().height != 1024)
+        QSKIP("the same on every screen: run on the default one");
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setProcessEnvironment(programEnvironment());
+    program.start(QStringLiteral(ZORVANE_BINARY), {});
+    QVERIFY(program.waitForStarted());
+    const auto end = qScopeGuard([this] {
+        program.kill();
+        program.waitForFinished();
+    });
+    const xcb_window_t main = x->waitForMapped("Zorvane", 30s);
+    QVERIFY2(main, "no mapped window titled Zorvane");
+    QVERIFY(QTest::qWaitFor([&] { return settledFrame(main); }, 10000));
+    x->requestMove(main, 40, 60);
+    QTRY_VERIFY_WITH_TIMEOUT(x->frameGeometry(main).x < 100 && settledFrame(main), 10000);
+
+    QVERIFY(clickAt(main, twipsOf("cmdAbout")));
+    const xcb_window_t about = x->waitForMapped("About Zorvane", 20s);
+    QVERIFY2(about, "About did not open");
+    QVERIFY(QTest::qWaitFor([&] { return settledFrame(about); }, 10000));
+    QVERIFY(clickAt(about, twipsOf("cmdSysInfo")));
+    const xcb_window_t message = x->waitForMapped("Zorvane", 20s, main);
+    QVERIFY2(message, "no message");
+    QVERIFY(QTest::qWaitFor([&] { return settledFrame(message); }, 10000));
+
+    const std::vector<uint32_t> owner = x->property32(message, "WM_TRANSIENT_FOR");
+    QCOMPARE(owner, std::vector<uint32_t>{about});
+    const QPoint off = centre(x->frameGeometry(message)) - centre(x->frameGeometry(about));
+    QVERIFY2(off.manhattanLength() <= 2,
+             qPrintable(u"the message's frame is off About's centre by %1, %2"_s.arg(off.x()).arg(off.y())));
 }
 
 void TestAppFramed::largeFont_wholeWindowOnTheScreen_data()

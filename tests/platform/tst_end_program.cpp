@@ -37,7 +37,7 @@ void TestEndProgram::endProgram_loopReturnsAndLaterCallsAreRefused()
             boxOpened = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr;
         });
         try {
-            services.ShowMessage(u"too late"_s);
+            services.ShowMessage(u"too late"_s, window);
         } catch (const ProgramEnding &) {
             messageRefused = true;
         }

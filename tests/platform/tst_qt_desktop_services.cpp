@@ -44,6 +44,8 @@ class TestQtDesktopServices : public QObject
 private Q_SLOTS:
     void appIdentity_comesFromTheBuild();
     void showMessage_isModalWithOneOkNoIconAndTheTitle();
+    void showMessage_isOwnedByTheWindowAndCentredOverIt_data();
+    void showMessage_isOwnedByTheWindowAndCentredOverIt();
     void showMessage_boxMadeAheadShowsEachTextAlsoWithOneInside();
     void showModal_returnsWhenCloseWindowUnloadsTheDialog();
     void pumpEvents_handlesPendingEvents();
@@ -90,12 +92,52 @@ void TestQtDesktopServices::showMessage_isModalWithOneOkNoIconAndTheTitle()
             buttons.append(box->standardButton(b));
         box->buttons().constFirst()->click();
     });
-    services.ShowMessage(text);
+    QWidget owner;
+    services.ShowMessage(text, owner);
     QVERIFY(modal);
     QCOMPARE(title, u"Zorvane"_s);
     QCOMPARE(shown, text);
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+}
+
+void TestQtDesktopServices::showMessage_isOwnedByTheWindowAndCentredOverIt_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::newRow("top left") << QRect(10, 20, 500, 400);
+    QTest::newRow("moved to the bottom right") << QRect(380, 280, 400, 300);
+}
+
+// The owner is moved after it was shown, as a user drags a window.
+void TestQtDesktopServices::showMessage_isOwnedByTheWindowAndCentredOverIt()
+{
+    QFETCH(QRect, owner);
+    QWidget window;
+    window.setGeometry(QRect(QPoint(300, 300), owner.size()));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(owner.topLeft());
+    QTRY_COMPARE(window.frameGeometry().topLeft(), owner.topLeft());
+    QWidget *parent = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    QRect box;
+    QTimer::singleShot(0, this, [&] {
+        auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        parent = shown->parentWidget();
+        modality = shown->windowModality();
+        box = shown->frameGeometry();
+        shown->buttons().constFirst()->click();
+    });
+    services.ShowMessage(u"Hmmm, wants to fill more than available - ignoring the rest"_s, window);
+    QCOMPARE(parent, &window);
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QVERIFY2((box.center() - window.frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(u"the box's centre is at %1, %2, the window's at %3, %4"_s.arg(box.center().x())
+                            .arg(box.center().y())
+                            .arg(window.frameGeometry().center().x())
+                            .arg(window.frameGeometry().center().y())));
 }
 
 void TestQtDesktopServices::showMessage_boxMadeAheadShowsEachTextAlsoWithOneInside()
@@ -108,6 +150,7 @@ void TestQtDesktopServices::showMessage_boxMadeAheadShowsEachTextAlsoWithOneInsi
         bool visible;
     };
     QList<Shown> shown;
+    QWidget owner;
     // Notes the box on show and closes it; the second message opens a third
     // from inside itself, which cannot be the box already on show.
     std::function<void()> answer = [&] {
@@ -117,14 +160,14 @@ void TestQtDesktopServices::showMessage_boxMadeAheadShowsEachTextAlsoWithOneInsi
         shown.append({box, box->text(), box->isVisible()});
         if (shown.size() == 2) {
             QTimer::singleShot(1, this, answer);
-            services.ShowMessage(u"inside"_s);
+            services.ShowMessage(u"inside"_s, owner);
             shown.append({box, box->text(), box->isVisible()});
         }
         box->buttons().constFirst()->click();
     };
     for (const QString &text : {u"first"_s, u"second"_s}) {
         QTimer::singleShot(1, this, answer);
-        services.ShowMessage(text);
+        services.ShowMessage(text, owner);
     }
     QCOMPARE(shown.size(), 4);
     const QMessageBox *ahead = services.messageBoxAhead();

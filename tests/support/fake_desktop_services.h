@@ -19,6 +19,7 @@ public:
     std::function<void()> clipboardSetFailure;
     QStringList clipboardWrites;
     QStringList messages;
+    QList<QWidget *> messageOwners;
     QStringList launches;
     QStringList existingFiles;
     int pumps = 0;
@@ -40,10 +41,11 @@ public:
         clipboard = Text;
         clipboardWrites.append(Text);
     }
-    void ShowMessage(const QString &Text) override
+    void ShowMessage(const QString &Text, QWidget &Owner) override
     {
         throwIfEnding();
         messages.append(Text);
+        messageOwners.append(&Owner);
         if (onMessage)
             onMessage(Text);
         throwIfEnding();

@@ -11,7 +11,7 @@ public:
 
     QString ClipboardGetText() override { return real.ClipboardGetText(); }
     void ClipboardSetText(const QString &Text) override { real.ClipboardSetText(Text); }
-    void ShowMessage(const QString &Text) override { real.ShowMessage(Text); }
+    void ShowMessage(const QString &Text, QWidget &Owner) override { real.ShowMessage(Text, Owner); }
     void PumpEvents() override { real.PumpEvents(); }
     void ShowModal(QDialog &Window) override { real.ShowModal(Window); }
     void CloseWindow(QDialog &Window) override { real.CloseWindow(Window); }

@@ -19,7 +19,7 @@ public:
 
     QStringList messages;
 
-    void ShowMessage(const QString &Text) override
+    void ShowMessage(const QString &Text, QWidget &) override
     {
         if (real.IsEnding())
             throw ProgramEnding{};

@@ -15,6 +15,7 @@ fail() {
 }
 trap '[ -z "${wineserver:-}" ] || "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 . "$here/wine_prefix.sh" "$work/prefix"
+. "$here/polls.sh"
 cd "$work"
 drive=$WINEPREFIX/drive_c
 dir="$drive/Program Files/Zorvane"
@@ -25,7 +26,14 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvane'
 files() { (cd "$drive" && find . -path ./users -prune -o -path ./windows -prune -o -print | sort); }
 files >before.txt
 
-"$wine" "$setup" /S >install.log 2>&1 || fail "the silent install failed"
+"$wine" "$setup" /S >install.log 2>&1 || fail "the silent install failed: $(cat install.log)"
+# Nothing started: the finish page's "Run Zorvane" is a page's, and a silent
+# install shows none. The installer starts a program before it ends.
+for pid in $(pgrep -f 'zorvane\.exe' || true); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        fail "the silent install started the program"
+    fi
+done
 "$wineserver" -w
 for f in "$@" uninstall.exe; do
     [ -f "$dir/$f" ] || fail "not installed: $f"
@@ -39,6 +47,8 @@ expect DisplayVersion REG_SZ '1\.0\.3'
 expect Publisher REG_SZ 'The Zorvane developers'
 expect DisplayIcon REG_SZ 'C:\\Program Files\\Zorvane\\zorvane\.exe,0'
 expect UninstallString REG_SZ '"C:\\Program Files\\Zorvane\\uninstall\.exe"'
+# What management tools run to uninstall with nobody at the screen.
+expect QuietUninstallString REG_SZ '"C:\\Program Files\\Zorvane\\uninstall\.exe" /S'
 expect EstimatedSize REG_DWORD '0x[0-9a-f]+'
 size=$(sed -n 's/^ *EstimatedSize *REG_DWORD *//p' entry)
 kb=$(du -sk --apparent-size "$dir" | cut -f1)
@@ -48,17 +58,13 @@ kb=$(du -sk --apparent-size "$dir" | cut -f1)
 # The installed program starts into its window; Esc ends it.
 "$wine" 'C:\Program Files\Zorvane\zorvane.exe' >program.log 2>&1 &
 program=$!
-for i in $(seq 200); do
-    w=$(xdotool search --onlyvisible --name '^Zorvane$' 2>/dev/null | head -1 || true)
-    [ -n "$w" ] && break
-    sleep 0.1
-done
-[ -n "$w" ] || fail "the installed program shows no window"
+w=$(window_named Zorvane) || fail "the installed program shows no window"
 eval "$(xdotool getwindowgeometry --shell "$w")"
 xdotool mousemove --sync $((X + 2)) $((Y + 2)) click 1 key Escape
 wait "$program" || fail "the installed program ended with status $?"
 
-"$wine" 'C:\Program Files\Zorvane\uninstall.exe' /S >uninstall.log 2>&1 || fail "the silent uninstall failed"
+"$wine" 'C:\Program Files\Zorvane\uninstall.exe' /S >uninstall.log 2>&1 ||
+    fail "the silent uninstall failed: $(cat uninstall.log)"
 # The uninstaller runs on from a copy of itself in the temporary folder.
 "$wineserver" -w
 [ ! -e "$dir" ] || fail "left behind: $(cd "$dir" && find . | tr '\n' ' ')"

@@ -5,7 +5,10 @@
 # keys, its clipboard read and written through X11 with xclip.
 #   release_test.sh ZIP TARGET.exe CASE [DPI]
 # CASE: window, job, copy-exit, capacity, keys, about, sysinfo-path, sysinfo-folder,
-# sysinfo-none. Run under run_under_xvfb.sh.
+# sysinfo-none, captions-light, captions-dark, captions-dark-classic (the
+# visual style off), captions-contrast-classic. Run under run_under_xvfb.sh.
+# With ZORVANE_WINDOWS_SHOTS set to a folder, the captions cases keep their
+# screenshots there.
 set -euo pipefail
 zip=$(realpath "$1") target=$(realpath "$2") case=$3 dpi=${4:-96}
 here=$(dirname "$(realpath "$0")")
@@ -20,39 +23,32 @@ cleanup() {
 }
 trap cleanup EXIT
 . "$here/wine_prefix.sh" "$work/prefix" "$dpi"
+. "$here/polls.sh"
 unzip -q "$zip" -d "$work/app"
 app=$(find "$work/app" -mindepth 1 -maxdepth 1 -type d)
 cd "$work"
 
 # A program of the session's own, as a desktop has: Wine ends its desktop,
-# and Windows' clipboard with it, when the last program ends.
-"$wine" cmd /c "ping -n 3600 127.0.0.1 >nul" >/dev/null 2>&1 &
+# and Windows' clipboard with it, when the last program ends. Started with
+# the program, after what a case writes into the registry: a reg add while
+# another Wine program is starting up failed now and then ("ShellExecuteEx
+# failed: Internal error").
+desktop=
+start_desktop() {
+    [ -z "$desktop" ] || return 0
+    "$wine" cmd /c "ping -n 3600 127.0.0.1 >nul" >"$work/desktop.log" 2>&1 &
+    desktop=$!
+}
 
 # Twips at 96 dpi are 15 to a pixel; the window grows by one scale with the dpi.
 px() { echo $((($1 * dpi + 720) / 1440)); }
 
-# The visible window named $1 other than $2; waits up to 20 s.
-window_named() {
-    local w i
-    for i in $(seq 200); do
-        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "${2:-none}" | head -1 || true)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-# Left, top, width and height of window $1 on the screen.
-geometry() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$X $Y $WIDTH $HEIGHT"
-}
-# A click at the middle of a control of window $1 given by its table place in twips.
+# A click at the middle of a control of window $1 given by its table place
+# in twips. Wine takes the events in order, so what comes next needs no wait.
 click() {
     local x y w h
     read -r x y w h < <(geometry "$1")
     xdotool mousemove --sync $((x + $(px $(($2 + $4 / 2))))) $((y + $(px $(($3 + $5 / 2))))) click 1
-    sleep 0.3
 }
 # Keys to window $1, given the focus by a click at its top left corner,
 # where neither window has a control that acts on a click.
@@ -62,23 +58,17 @@ keys() {
     xdotool mousemove --sync $((x + 2)) $((y + 2)) click 1
     shift
     xdotool key --delay 50 "$@"
-    sleep 0.3
 }
 
 start_program() {
+    start_desktop
     "$wine" "$app/zorvane.exe" >"$work/program.log" 2>&1 &
     program=$!
     main=$(window_named Zorvane) || fail "no main window"
-    sleep 0.5
 }
 # The program ends by itself within 20 s, with status 0.
 expect_end() {
-    local i
-    for i in $(seq 200); do
-        kill -0 "$program" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$program" 2>/dev/null && fail "the program did not end: $1"
+    wait_end "$program" 20 || fail "the program did not end: $1"
     local status=0
     wait "$program" || status=$?
     [ "$status" -eq 0 ] || fail "the program ended with status $status: $1"
@@ -89,23 +79,128 @@ expect_size() {
     [ "$w $h" = "$2 $3" ] || fail "$4 is $w x $h, not $2 x $3"
 }
 running() { kill -0 "$program" 2>/dev/null; }
-# Window $1 is unmapped within 10 s.
-gone() {
-    local i
-    for i in $(seq 100); do
-        [ "$(xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: //p')" = IsViewable ] || return 0
-        sleep 0.1
-    done
-    return 1
+# The clipboard holds $1 within 10 s.
+expect_clipboard() {
+    poll 10 clipboard_is "$1" || fail "$2 gave '$(clipboard)', not '$1'"
+}
+# Window $1 is owned by window $2 (Wine makes an owned window transient for
+# its owner) and centred over it, to a pixel.
+expect_over() {
+    local owner
+    owner=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+    [ "$((owner))" -eq "$2" ] || fail "$3 is owned by ${owner:-nothing}, not by $4 ($2)"
+    local x y w h ox oy ow oh
+    read -r x y w h < <(geometry "$1")
+    read -r ox oy ow oh < <(geometry "$2")
+    local dx=$((2 * x + w - 2 * ox - ow)) dy=$((2 * y + h - 2 * oy - oh))
+    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+        fail "$3 at $x,$y ($w x $h) is not centred over $4 at $ox,$oy ($ow x $oh)"
 }
 
 # The main window's table places (twips): left, top, width, height.
 Paste="120 6600 975 375" Generate="1200 6600 975 375" Copy1="120 6120 975 375"
 Copy5="8280 6120 975 375" About="9120 6600 975 375" TxtIn="120 240 9975 2775"
 SysInfo="4260 3075 1245 345" OK="4245 2625 1260 345"
+# Every button of the two windows: name and place.
+MainButtons=("Copy1 120 6120 975 375" "Copy2 2160 6120 975 375" "Copy3 4200 6120 975 375"
+    "Copy4 6240 6120 975 375" "Copy5 8280 6120 975 375" "Paste 120 6600 975 375"
+    "Generate 1200 6600 975 375" "Clear 120 7080 975 375" "About 9120 6600 975 375"
+    "Exit 9120 7080 975 375")
+AboutButtons=("OK $OK" "SysInfo $SysInfo")
 
-# What the program owns on the clipboard, byte for byte through X11's UTF-8.
-clipboard() { xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null; }
+# Each button's caption against its face, from the pixels of window $1:
+# in the middle of the button (away from its frame and the focus's dots),
+# the face is the colour most pixels have, the caption the pixel that
+# differs from it most. Prints NAME RATIO INK FACE per button.
+caption_contrasts() {
+    local window=$1 shot=$work/$2.png places=
+    shift 2
+    local b name l t w h
+    for b in "$@"; do
+        read -r name l t w h <<<"$b"
+        places+="$name $(px $((l + w / 6))) $(px $((t + h / 4))) $(px $((l + w * 5 / 6))) $(px $((t + h * 3 / 4)));"
+    done
+    import -window "$window" "$shot"
+    [ -z "${ZORVANE_WINDOWS_SHOTS:-}" ] || cp "$shot" "$ZORVANE_WINDOWS_SHOTS/"
+    convert "$shot" -depth 8 txt:- | awk -v places="$places" '
+        function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+        function lum(k,  c) { split(k, c, ","); return 0.2126 * lin(c[1]) + 0.7152 * lin(c[2]) + 0.0722 * lin(c[3]) }
+        function ratio(a, b) { return a > b ? (a + 0.05) / (b + 0.05) : (b + 0.05) / (a + 0.05) }
+        BEGIN {
+            n = split(places, p, ";") - 1
+            for (i = 1; i <= n; i++) {
+                split(p[i], f, " ")
+                name[i] = f[1]; x0[i] = f[2]; y0[i] = f[3]; x1[i] = f[4]; y1[i] = f[5]
+            }
+        }
+        NR > 1 {
+            split($1, xy, /[,:]/)
+            k = $2
+            gsub(/[()]/, "", k)
+            for (i = 1; i <= n; i++)
+                if (xy[1] >= x0[i] && xy[1] < x1[i] && xy[2] >= y0[i] && xy[2] < y1[i])
+                    count[i, k]++
+        }
+        END {
+            for (i = 1; i <= n; i++) {
+                most = 0
+                for (ik in count) {
+                    split(ik, s, SUBSEP)
+                    if (s[1] == i && count[ik] > most) { most = count[ik]; face = s[2] }
+                }
+                best = 1; ink = face
+                for (ik in count) {
+                    split(ik, s, SUBSEP)
+                    if (s[1] == i && (r = ratio(lum(s[2]), lum(face))) > best) { best = r; ink = s[2] }
+                }
+                printf "%s %.2f (%s) (%s)\n", name[i], best, ink, face
+            }
+        }'
+}
+# Window $1 has drawn the text at table place $2 (twips): more than one
+# colour there. Before its first paint a window is one colour.
+drawn() {
+    local l t w h
+    read -r l t w h <<<"$2"
+    import -window "$1" "$work/drawn.png" 2>/dev/null &&
+        [ "$(convert "$work/drawn.png" -crop "$(px "$w")x$(px "$h")+$(px "$l")+$(px "$t")" -format %k info:)" -gt 1 ]
+}
+Label1="120 0 1095 255" lblVersion="1050 780 3885 225"
+
+# Every caption of window $1 reaches 4.5:1 on its face.
+expect_readable() {
+    local figures name ratio ink face
+    figures=$(caption_contrasts "$@") || fail "the captions of $2 could not be measured"
+    [ "$(wc -l <<<"$figures")" -eq $(($# - 2)) ] || fail "not every caption of $2 was measured: $figures"
+    while read -r name ratio ink face; do
+        echo "  $name: $ratio:1, ink $ink on $face"
+        awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' || fail "$name's caption reads $ratio:1 ($ink on $face)"
+    done <<<"$figures"
+}
+
+# A colour scheme in HKCU\Control Panel\Colors, set before the program starts:
+# dark is black and white, contrast Windows' High Contrast Black.
+set_scheme() {
+    local colours
+    case "$1" in
+    dark) colours=("Window 0 0 0" "WindowText 255 255 255" "ButtonFace 0 0 0" "ButtonText 255 255 255"
+        "Background 0 0 0" "Menu 0 0 0" "MenuText 255 255 255" "ButtonHilight 128 128 128"
+        "ButtonLight 96 96 96" "ButtonShadow 64 64 64" "ButtonDkShadow 32 32 32"
+        "Hilight 0 120 215" "HilightText 255 255 255" "GrayText 160 160 160") ;;
+    contrast) colours=("Window 0 0 0" "WindowText 255 255 255" "ButtonFace 0 0 0" "ButtonText 255 255 255"
+        "Background 0 0 0" "Menu 0 0 0" "MenuText 255 255 255" "ButtonHilight 255 255 255"
+        "ButtonLight 255 255 255" "ButtonShadow 255 255 255" "ButtonDkShadow 255 255 255"
+        "Hilight 26 235 255" "HilightText 0 0 0" "GrayText 63 242 63") ;;
+    esac
+    local c
+    for c in "${colours[@]}"; do
+        quietly "$wine" reg add 'HKCU\Control Panel\Colors' /v "${c%% *}" /d "${c#* }" /f
+    done
+}
+# The visual style off, as Windows has it under a high-contrast scheme.
+style_off() {
+    quietly "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /d 0 /f
+}
 
 # shellcheck disable=SC2086 # the places are lists of numbers
 case "$case" in
@@ -116,53 +211,56 @@ window)
     about=$(window_named "About Zorvane") || fail "About did not open"
     expect_size "$about" "$(px 5730)" "$(px 3555)" "the About window"
     keys "$about" Escape
+    gone "$about" || fail "Esc did not close About"
     ;;
 job)
     # Upper case for Paste to lower, an accent, a TAB and an NBSP inside
     # names, a character beyond the BMP, CRLF and LF, and a last name with no
     # separator after it, which is not taken.
     printf 'A.JPG\r\nCaf\xc3\xa9 \xc3\x80.JPG\tx.jpg\r\nb\xc2\xa0c.jpg\n\xf0\x9f\x98\x80.JPG\r\nlast.jpg' |
-        xclip -selection clipboard -i
+        clipboard_put || fail "xclip did not take the clipboard"
     start_program
     click "$main" $Paste
     click "$main" $Generate
     click "$main" $Copy1
     expected=$(printf 'Subject: a.jpg | \xc3\xa0.jpg\tx.jpg | b\xc2\xa0c.jpg | \xf0\x9f\x98\x80.jpg')
-    [ "$(clipboard | od -An -tx1)" = "$(printf '%s' "$expected" | od -An -tx1)" ] ||
+    poll 10 eval '[ "$(clipboard | od -An -tx1)" = "$(printf "%s" "$expected" | od -An -tx1)" ]' ||
         fail "Copy 1 gave '$(clipboard)', not '$expected'"
     # Exit by its access key; the filter stays on the clipboard after the end.
     keys "$main" alt+x
     expect_end "Alt+X"
-    sleep 1
-    [ "$(clipboard)" = "$expected" ] || fail "after the end the clipboard holds '$(clipboard)'"
+    expect_clipboard "$expected" "after the end the clipboard"
     ;;
 copy-exit)
     # Nothing reads the clipboard before the end: what is there afterwards
     # is what the program handed over as it ended (Qt's OleFlushClipboard).
-    printf 'a.jpg\r\nb.jpg\r\n' | xclip -selection clipboard -i
+    printf 'a.jpg\r\nb.jpg\r\n' | clipboard_put || fail "xclip did not take the clipboard"
     start_program
     click "$main" $Paste
     click "$main" $Generate
     click "$main" $Copy1
     keys "$main" Escape
     expect_end "Esc"
-    sleep 1
-    [ "$(clipboard)" = "Subject: a.jpg | b.jpg" ] || fail "after the end the clipboard holds '$(clipboard)'"
+    expect_clipboard "Subject: a.jpg | b.jpg" "after the end the clipboard"
     ;;
 capacity)
     # 1883 names of 14 characters fill a filter: 9415 fill all five, and the
-    # message comes once, after the scan.
-    for i in $(seq 10000 19414); do printf 'name%06d.jpg\r\n' "$i"; done | xclip -selection clipboard -i
+    # message comes once, after the scan, over the main window wherever it
+    # was moved.
+    for i in $(seq 10000 19414); do printf 'name%06d.jpg\r\n' "$i"; done | clipboard_put ||
+        fail "xclip did not take the clipboard"
     start_program
+    move_window "$main" 40 60 || fail "the main window did not move to 40,60"
     click "$main" $Paste
     click "$main" $Generate
     message=$(window_named Zorvane "$main") || fail "no capacity message"
+    expect_over "$message" "$main" "the capacity message" "the main window"
     keys "$message" Escape
     gone "$message" || fail "Esc did not close the message"
     running || fail "the program ended"
     # The first filter is on Copy 1, the fifth on Copy 5.
     click "$main" $Copy5
-    case "$(clipboard)" in "Subject: name"*) ;; *) fail "Copy 5 gave no filter" ;; esac
+    poll 10 eval 'case "$(clipboard)" in "Subject: name"*) true ;; *) false ;; esac' || fail "Copy 5 gave no filter"
     keys "$main" Escape
     expect_end "Esc after the message"
     ;;
@@ -197,12 +295,13 @@ about)
 sysinfo-path | sysinfo-folder)
     if [ "$case" = sysinfo-path ]; then
         dir='C:\Tools\System Info' exe='C:\Tools\System Info\info tool.exe'
-        "$wine" reg add 'HKLM\SOFTWARE\Microsoft\Shared Tools\MSINFO' /v PATH /d "$exe" /f >/dev/null 2>&1
+        quietly "$wine" reg add 'HKLM\SOFTWARE\Microsoft\Shared Tools\MSINFO' /v PATH /d "$exe" /f
     else
         dir='C:\Program Files\Common Files\Microsoft Shared\MSInfo' exe="$dir\\MSINFO32.EXE"
-        "$wine" reg add 'HKLM\SOFTWARE\Microsoft\Shared Tools Location' /v MSINFO /d "$dir" /f >/dev/null 2>&1
+        quietly "$wine" reg add 'HKLM\SOFTWARE\Microsoft\Shared Tools Location' /v MSINFO /d "$dir" /f
     fi
-    unix_exe=$("$wine" winepath -u "$exe" 2>/dev/null)
+    unix_exe=$("$wine" winepath -u "$exe") || fail "winepath did not turn $exe into a Unix path"
+    [ -n "$unix_exe" ] || fail "winepath gave no Unix path for $exe"
     mkdir -p "$(dirname "$unix_exe")"
     cp "$target" "$unix_exe"
     record=$(dirname "$unix_exe")/started.txt
@@ -210,26 +309,50 @@ sysinfo-path | sysinfo-folder)
     click "$main" $About
     about=$(window_named "About Zorvane") || fail "About did not open"
     keys "$about" alt+s
-    for i in $(seq 100); do [ -s "$record" ] && break; sleep 0.1; done
-    [ -s "$record" ] || fail "System Info did not start $exe"
+    poll 10 test -s "$record" || fail "System Info did not start $exe"
     line=$(iconv -f UTF-16LE -t UTF-8 "$record")
     # The path quoted and nothing after it (Qt ends the line with a space).
     [ "${line% }" = "\"$exe\"" ] || fail "the tool was started as $line, not \"$exe\""
-    xdotool search --onlyvisible --name '^About Zorvane$' >/dev/null || fail "About closed"
+    viewable "$about" || fail "About closed"
     keys "$about" Escape
+    gone "$about" || fail "Esc did not close About"
     keys "$main" Escape
     expect_end "Esc"
     ;;
 sysinfo-none)
+    # The message is over the About window, which is over the moved main window.
     start_program
+    move_window "$main" 40 60 || fail "the main window did not move to 40,60"
     click "$main" $About
     about=$(window_named "About Zorvane") || fail "About did not open"
     click "$about" $SysInfo
     message=$(window_named Zorvane "$main") || fail "no message"
+    expect_over "$message" "$about" "System Info's message" "the About window"
     keys "$message" Escape
     gone "$message" || fail "Esc did not close the message"
-    xdotool search --onlyvisible --name '^About Zorvane$' >/dev/null || fail "the message closed About"
+    viewable "$about" || fail "the message closed About"
     keys "$about" Escape
+    gone "$about" || fail "Esc did not close About"
+    keys "$main" Escape
+    expect_end "Esc"
+    ;;
+captions-light | captions-dark | captions-dark-classic | captions-contrast-classic)
+    # Every caption of both windows reads on the face drawn behind it, with
+    # the visual style on and off, light, dark and high contrast.
+    scheme=${case#captions-} scheme=${scheme%-classic}
+    [ "$scheme" = light ] || set_scheme "$scheme"
+    [ "${case%-classic}" = "$case" ] || style_off
+    start_program
+    poll 10 drawn "$main" "$Label1" || fail "the main window did not draw 'Paste Area'"
+    echo "release_test $case: the main window's captions"
+    expect_readable "$main" "$case-main" "${MainButtons[@]}"
+    click "$main" $About
+    about=$(window_named "About Zorvane") || fail "About did not open"
+    poll 10 drawn "$about" "$lblVersion" || fail "the About window did not draw its version"
+    echo "release_test $case: the About window's captions"
+    expect_readable "$about" "$case-about" "${AboutButtons[@]}"
+    keys "$about" Escape
+    gone "$about" || fail "Esc did not close About"
     keys "$main" Escape
     expect_end "Esc"
     ;;

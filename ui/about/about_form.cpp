@@ -160,5 +160,5 @@ void frmAbout::connectHandlers()
 
 void frmAbout::runHandler(const std::function<void()> &Handler)
 {
-    RunGuarded(services, Handler);
+    RunGuarded(services, *this, Handler);
 }

@@ -56,7 +56,7 @@ void frmAbout::StartSysInfo()
         }
     });
     if (!launched)
-        services.ShowMessage(Unavailable);
+        services.ShowMessage(Unavailable, *this);
 }
 
 bool frmAbout::GetKeyValue(const qint32 &KeyRoot, QString &KeyName, QString &SubKeyRef, QString &KeyVal)

@@ -9,10 +9,10 @@
 
 namespace {
 
-void report(DesktopServices &Services, const QString &Text)
+void report(DesktopServices &Services, QWidget &Window, const QString &Text)
 {
     try {
-        Services.ShowMessage(Text);
+        Services.ShowMessage(Text, Window);
     } catch (...) {
         // Nothing more can be shown; the program goes on.
     }
@@ -32,7 +32,7 @@ bool StretchFailed(const std::function<void()> &Stretch)
     }
 }
 
-void RunGuarded(DesktopServices &Services, const std::function<void()> &Handler)
+void RunGuarded(DesktopServices &Services, QWidget &Window, const std::function<void()> &Handler)
 {
     // A click queued behind Exit or a close still arrives in the same pass
     // of the event loop; once the end has begun no handler may start.
@@ -42,10 +42,10 @@ void RunGuarded(DesktopServices &Services, const std::function<void()> &Handler)
         Handler();
     } catch (const ProgramEnding &) {
     } catch (const std::bad_alloc &) {
-        report(Services, QStringLiteral("Out of memory"));
+        report(Services, Window, QStringLiteral("Out of memory"));
     } catch (const std::exception &e) {
-        report(Services, QString::fromLocal8Bit(e.what()));
+        report(Services, Window, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        report(Services, QStringLiteral("Unexpected error"));
+        report(Services, Window, QStringLiteral("Unexpected error"));
     }
 }

@@ -8,8 +8,10 @@
 #include <functional>
 
 class DesktopServices;
+class QWidget;
 
-void RunGuarded(DesktopServices &Services, const std::function<void()> &Handler);
+// Window is the handler's own, the owner of the failure's message.
+void RunGuarded(DesktopServices &Services, QWidget &Window, const std::function<void()> &Handler);
 
 // Runs one guarded stretch inside a handler (Paste's, System Info's): true
 // when anything in it failed. The program's end is no failure of the

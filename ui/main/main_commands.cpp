@@ -69,7 +69,7 @@ public:
     void CapacityExceeded() override
     {
         status.flush();
-        services.ShowMessage(CapacityMessage);
+        services.ShowMessage(CapacityMessage, window);
     }
 
 private:
@@ -99,7 +99,7 @@ void Main::cmdPaste_Click()
     });
     // Shown once the failure is over: nothing of it is still being handled.
     if (failed) {
-        services.ShowMessage(PasteFailed);
+        services.ShowMessage(PasteFailed, *this);
         return;
     }
     txtIn->setFocus(Qt::OtherFocusReason);

@@ -159,7 +159,7 @@ void Main::connectHandlers()
 
 void Main::runHandler(const std::function<void()> &Handler)
 {
-    RunGuarded(services, [this, &Handler] {
+    RunGuarded(services, *this, [this, &Handler] {
         enterHandler();
         Handler();
     });

@@ -195,6 +195,7 @@ void TestSysInfo::startSysInfo()
     QTEST(services.launches, "launches");
     QFETCH(bool, message);
     QCOMPARE(services.messages, message ? QStringList{SysInfoUnavailable} : QStringList{});
+    QCOMPARE(services.messageOwners, message ? QList<QWidget *>{&about} : QList<QWidget *>{});
 }
 
 void TestSysInfo::startSysInfo_bindingFails_data()

@@ -4,6 +4,7 @@
 #include "ui/controls/handler_guard.h"
 
 #include <QTest>
+#include <QWidget>
 
 #include <new>
 #include <stdexcept>
@@ -40,8 +41,9 @@ void TestHandlerGuard::failure_isShownOnceOrSwallowed()
     QFETCH(int, what);
     QFETCH(QStringList, messages);
     FakeDesktopServices services;
+    QWidget window;
     bool ran = false;
-    RunGuarded(services, [&] {
+    RunGuarded(services, window, [&] {
         ran = true;
         switch (Throw(what)) {
         case Throw::Nothing:
@@ -58,6 +60,8 @@ void TestHandlerGuard::failure_isShownOnceOrSwallowed()
     });
     QVERIFY(ran);
     QCOMPARE(services.messages, messages);
+    // Over the window whose handler failed.
+    QCOMPARE(services.messageOwners, QList<QWidget *>(messages.size(), &window));
 }
 
 void TestHandlerGuard::failureAfterTheEnd_showsNothing()
@@ -65,7 +69,8 @@ void TestHandlerGuard::failureAfterTheEnd_showsNothing()
     // A handler that fails once the program is ending: its box is refused, quietly.
     FakeDesktopServices services;
     services.ending = true;
-    RunGuarded(services, [] { throw std::runtime_error("late"); });
+    QWidget window;
+    RunGuarded(services, window, [] { throw std::runtime_error("late"); });
     QVERIFY(services.messages.isEmpty());
 }
 
@@ -74,8 +79,9 @@ void TestHandlerGuard::handlerAfterTheEnd_doesNotStart()
     // A click that was queued behind Exit: its handler must not write the clipboard.
     FakeDesktopServices services;
     services.ending = true;
+    QWidget window;
     bool ran = false;
-    RunGuarded(services, [&] {
+    RunGuarded(services, window, [&] {
         ran = true;
         services.ClipboardSetText(u"late"_s);
     });

@@ -204,6 +204,7 @@ void MainCommandsTest::pasteFailure()
     f.window.cmdPaste->click();
 
     QCOMPARE(f.services.messages, QStringList{PasteFailed});
+    QCOMPARE(f.services.messageOwners, QList<QWidget *>{&f.window});
     QCOMPARE(feedbackDuringMessage, QString());
     QCOMPARE(f.pasted.GetPastedText(), u"a.jpg "_s);
     QCOMPARE(f.window.txtIn->toPlainText(), u"a.jpg "_s);
@@ -319,6 +320,7 @@ void MainCommandsTest::generate_overCapacity_showsOneMessagePerRun()
 
     QVERIFY(nested);
     QCOMPARE(f.services.messages, (QStringList{Capacity, Capacity}));
+    QCOMPARE(f.services.messageOwners, (QList<QWidget *>{&f.window, &f.window}));
     // The box comes with the name that overflowed on show.
     QCOMPARE(statusAtMessage, (QStringList{u"Located:"_s + names[191], u"Located:"_s + names[191]}));
     QCOMPARE(f.window.lblStatus->text(), u"Located 210 files"_s);
@@ -356,6 +358,7 @@ void MainCommandsTest::generateFailure_leavesTheNameLocatedLastOnShow()
 
     QCOMPARE(f.window.lblStatus->text(), u"Located:n31.jpg"_s);
     QCOMPARE(f.services.messages, QStringList{outOfMemory ? u"Out of memory"_s : u"the pump failed"_s});
+    QCOMPARE(f.services.messageOwners, QList<QWidget *>{&f.window});
     QCOMPARE(f.window.lblFeedback->text(), QString());
     QCOMPARE(f.areas(), QStringList(5, QString()));
 }

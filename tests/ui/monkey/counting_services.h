@@ -40,11 +40,11 @@ public:
             throw;
         }
     }
-    void ShowMessage(const QString &Text) override
+    void ShowMessage(const QString &Text, QWidget &Owner) override
     {
         messages.append(Text);
         const Depth d(modalDepth);
-        real.ShowMessage(Text);
+        real.ShowMessage(Text, Owner);
     }
     void PumpEvents() override
     {
