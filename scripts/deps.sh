@@ -48,6 +48,11 @@ if [ "$group" = test ]; then
         desktop-file-utils appstream  # desktop entry and metainfo validators
         binutils-mingw-w64-x86-64     # windres: the tests compile the Windows resource scripts
         sway wl-clipboard wtype       # the Wayland test: a headless compositor, clipboard, keys
+        # The screen reader test (tests/support/run_under_screen_reader.sh): Orca,
+        # speech-dispatcher speaking with espeak-ng into ALSA's "null" device, the
+        # accessibility bus (at-spi2-core) on a private session bus (dbus-daemon),
+        # and script (bsdutils) to give Orca's debug log a terminal.
+        orca speech-dispatcher speech-dispatcher-espeak-ng at-spi2-core dbus-daemon bsdutils
     )
 fi
 if [ "$group" = windows ]; then

@@ -192,14 +192,33 @@ set_scheme() {
         "ButtonLight 255 255 255" "ButtonShadow 255 255 255" "ButtonDkShadow 255 255 255"
         "Hilight 26 235 255" "HilightText 0 0 0" "GrayText 63 242 63") ;;
     esac
+    echo '[HKEY_CURRENT_USER\Control Panel\Colors]' >>"$work/settings.reg"
     local c
     for c in "${colours[@]}"; do
-        quietly "$wine" reg add 'HKCU\Control Panel\Colors' /v "${c%% *}" /d "${c#* }" /f
+        echo "\"${c%% *}\"=\"${c#* }\"" >>"$work/settings.reg"
     done
 }
 # The visual style off, as Windows has it under a high-contrast scheme.
 style_off() {
-    quietly "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /d 0 /f
+    printf '%s\n' '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\ThemeManager]' \
+        '"ThemeActive"="0"' >>"$work/settings.reg"
+}
+# What set_scheme and style_off gathered, written by one Wine program that
+# runs alone: one reg add after another failed now and then under load, each
+# starting Wine's session while the last one's was ending.
+write_settings() {
+    [ -f "$work/settings.reg" ] || return 0
+    { echo REGEDIT4; echo; cat "$work/settings.reg"; } >"$work/settings-all.reg"
+    # Z: is the Unix root in every prefix; winepath would start Wine once more.
+    quietly "$wine" reg import "Z:${work//\//\\}\\settings-all.reg"
+    "$wineserver" -w
+    # The last value written reads back, so an import that took nothing fails.
+    local key value data
+    key=$(grep '^\[' "$work/settings.reg" | tail -n 1 | tr -d '[]')
+    IFS='=' read -r value data < <(tail -n 1 "$work/settings.reg" | tr -d '"')
+    "$wine" reg query "$key" /v "$value" >"$work/query.log" 2>&1 || fail "$key could not be read back: $(cat "$work/query.log")"
+    grep -q "$data" "$work/query.log" || fail "$key\\$value is not $data after the import: $(cat "$work/query.log")"
+    "$wineserver" -w
 }
 
 # shellcheck disable=SC2086 # the places are lists of numbers
@@ -300,6 +319,8 @@ sysinfo-path | sysinfo-folder)
         dir='C:\Program Files\Common Files\Microsoft Shared\MSInfo' exe="$dir\\MSINFO32.EXE"
         quietly "$wine" reg add 'HKLM\SOFTWARE\Microsoft\Shared Tools Location' /v MSINFO /d "$dir" /f
     fi
+    # reg's session ends before winepath's starts (see write_settings).
+    "$wineserver" -w
     unix_exe=$("$wine" winepath -u "$exe") || fail "winepath did not turn $exe into a Unix path"
     [ -n "$unix_exe" ] || fail "winepath gave no Unix path for $exe"
     mkdir -p "$(dirname "$unix_exe")"
@@ -342,6 +363,7 @@ captions-light | captions-dark | captions-dark-classic | captions-contrast-class
     scheme=${case#captions-} scheme=${scheme%-classic}
     [ "$scheme" = light ] || set_scheme "$scheme"
     [ "${case%-classic}" = "$case" ] || style_off
+    write_settings
     start_program
     poll 10 drawn "$main" "$Label1" || fail "the main window did not draw 'Paste Area'"
     echo "release_test $case: the main window's captions"

@@ -25,6 +25,9 @@ void frmAbout::load()
     cmdOK->setDefault(true);
     cmdOK->setFocus(Qt::OtherFocusReason);
     runHandler([this] { Form_Load(); });
+    // A screen reader passes over labels of fewer than three words when it
+    // reads the window out: the title and the version reach it this way.
+    setAccessibleDescription(lblTitle->text() + u", "_s + lblVersion->text());
 }
 
 void frmAbout::centreOnOwner()

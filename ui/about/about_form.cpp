@@ -108,6 +108,7 @@ void frmAbout::buildControls()
 {
     // Created in declaration order: a later control lies above an earlier one.
     picIcon = pictureBox(*this, picIconRow);
+    picIcon->setAccessibleName(services.AppTitle());
     cmdOK = ControlTable::button(*this, cmdOKRow);
     cmdSysInfo = ControlTable::button(*this, cmdSysInfoRow);
     Line1[1] = line(*this, 1);

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QRegion>
 
-FocusRing::FocusRing(QWidget &Window) : QWidget(&Window), window(Window)
+FocusRing::FocusRing(QWidget &Window) : QFocusFrame(&Window), window(Window)
 {
     setObjectName(QStringLiteral("FocusRing"));
     setFocusPolicy(Qt::NoFocus);

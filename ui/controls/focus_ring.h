@@ -3,13 +3,14 @@
 // apart from its frame, so that the window is all the ring is seen against
 // and nothing of the control is covered. The styles' own focus marks are
 // too faint on dark palettes, and Fusion draws the default button's
-// outline as it draws focus.
+// outline as it draws focus. A QFocusFrame, never given a widget, so that
+// the accessibility tree leaves it out as it leaves out Qt's own.
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+#include <QFocusFrame>
 
-class FocusRing final : public QWidget
+class FocusRing final : public QFocusFrame
 {
     Q_OBJECT
 

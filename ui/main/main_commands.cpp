@@ -95,7 +95,7 @@ void Main::cmdPaste_Click()
         // The clipboard's text is dropped as soon as it is in the buffer.
         pasted.AppendPastedText(services.ClipboardGetText());
         TextBox::of(*txtIn).setText(pasted.GetPastedView());
-        lblStatus->setText(pasted.IsPastedTruncated() ? PastedTruncated : QString());
+        setStatus(pasted.IsPastedTruncated() ? PastedTruncated : QString());
     });
     // Shown once the failure is over: nothing of it is still being handled.
     if (failed) {
@@ -123,7 +123,7 @@ void Main::cmdGenerate_Click()
         throw;
     }
     status.discard();
-    lblStatus->setText(locatedText(located));
+    setStatus(locatedText(located));
     setFeedback(NextCopy1);
 }
 

@@ -2,6 +2,7 @@
 // size and tooltip, in twips as designed, 15 twips to a pixel.
 #include "ui/main/main_window.h"
 
+#include "ui/controls/announcer.h"
 #include "ui/controls/control_table.h"
 #include "ui/controls/focus_ring.h"
 #include "platform/desktop_services.h"
@@ -63,8 +64,6 @@ QPlainTextEdit *textBox(QWidget &Parent, const ControlRow &Row, int Index = -1)
 {
     auto *box = new QPlainTextEdit(&Parent);
     ControlTable::place(*box, Row, Index);
-    // A text box has no caption: a screen reader names it by its tooltip.
-    box->setAccessibleName(QString::fromUtf16(Row.tooltip));
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setWordWrapMode(QTextOption::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -104,6 +103,7 @@ Main::Main(DesktopServices &Services, Module1 &Pasted, Registry &Keys, QWidget *
     setWindowIcon(ProgramIcon());
     setAccessibleName(Services.AppTitle());
     buildControls();
+    describeForScreenReaders();
     connectHandlers();
     installKeyboard();
     followDesktop();
@@ -163,12 +163,20 @@ void Main::runHandler(const std::function<void()> &Handler)
         enterHandler();
         Handler();
     });
+    announceLines();
 }
 
 void Main::setFeedback(const QString &Text)
 {
     lblFeedback->setText(Text);
     ControlTable::setTextColour(*lblFeedback, feedbackBlue);
+    feedbackNotice->set(Text);
+}
+
+void Main::setStatus(const QString &Text)
+{
+    lblStatus->setText(Text);
+    statusNotice->set(Text);
 }
 
 QList<FixedText> Main::fixedTexts() const

@@ -1,7 +1,8 @@
 // Main's keyboard roles. A plain window gets no default or cancel button
 // from the toolkit, so they are built here: Enter in a text area presses
 // Paste, Enter on a focused button presses that button, Esc anywhere
-// presses Exit. Alt+X comes with the "E&xit" caption.
+// presses Exit. Alt+X comes with the "E&xit" caption; any other Alt with a
+// character does nothing in a text area, where it would type the character.
 #include "ui/main/main_window.h"
 
 #include <QKeyEvent>
@@ -15,6 +16,15 @@ bool isEnter(const QKeyEvent &Key)
 {
     const auto mods = Key.modifiers() & ~Qt::KeypadModifier;
     return (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+}
+
+// Alt with a character that no shortcut took. Ctrl+Alt stays: on Windows it
+// is AltGr, which types the characters of many layouts.
+bool isAltCharacter(const QKeyEvent &Key)
+{
+    const auto mods = Key.modifiers();
+    return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !Key.text().isEmpty()
+        && Key.text().front().isPrint();
 }
 
 } // namespace
@@ -37,6 +47,8 @@ bool Main::eventFilter(QObject *Watched, QEvent *Event)
     if (Event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(Watched, Event);
     const auto &key = static_cast<const QKeyEvent &>(*Event);
+    if (isAltCharacter(key) && qobject_cast<QPlainTextEdit *>(Watched))
+        return true;
     if (!isEnter(key))
         return QWidget::eventFilter(Watched, Event);
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class Announcer;
 class DesktopServices;
 class FocusRing;
 class Module1;
@@ -50,6 +51,9 @@ public:
     ControlArray<QPlainTextEdit, CopySlots> txtOut;
     QLabel *lblFeedback = nullptr;
     FocusRing *focusRing = nullptr;
+    // What a screen reader is told of the two lines after each command.
+    Announcer *statusNotice = nullptr;
+    Announcer *feedbackNotice = nullptr;
 
     void cmdPaste_Click();
     void cmdGenerate_Click();
@@ -77,7 +81,12 @@ private:
     void buildControls();
     void connectHandlers();
     void installKeyboard();
+    void describeForScreenReaders();
+    // A command's final texts of the two lines, also told to a screen reader.
     void setFeedback(const QString &Text);
+    void setStatus(const QString &Text);
+    // Once a command has ended: what it left on the two lines is said.
+    void announceLines();
     void centreOnScreen();
     void followDesktop();
     QList<FixedText> fixedTexts() const;

@@ -8,6 +8,7 @@
 #include "ui/about/about_window.h"
 #include "fake_desktop_services.h"
 #include "fake_registry.h"
+#include "ui/controls/focus_ring.h"
 #include "ui/controls/line_control.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void buttons_captionsFitTheirButtons();
     void open_formLoadSetsTextsBeforeShowingEveryTime();
     void open_focusOnOkAndOkIsDefault();
+    void open_screenReaderGetsTitleVersionAndIconButNoFocusRing();
     void close_byKeyOrButtonLeavesMainAsItWas_data();
     void close_byKeyOrButtonLeavesMainAsItWas();
     void keys_enterOnSystemInfoAndAltSPressSystemInfo_data();
@@ -460,6 +462,33 @@ void TestAboutWindow::open_focusOnOkAndOkIsDefault()
         QCOMPARE(QApplication::focusWidget(), About.cmdOK);
         QVERIFY(About.cmdOK->isDefault());
         QVERIFY(!About.cmdSysInfo->isDefault());
+        About.cmdOK->click();
+    });
+}
+
+void TestAboutWindow::open_screenReaderGetsTitleVersionAndIconButNoFocusRing()
+{
+    // A screen reader reads out labels of three words or more only: the
+    // window's description carries the title and the version, set anew at
+    // each opening.
+    services->title = u"Other"_s;
+    services->version = {2, 10, 0};
+    withAboutOpen([](frmAbout &About) {
+        QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(&About);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        QCOMPARE(dialog->text(QAccessible::Description), u"Other, Version 2.10.0"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(About.picIcon)->text(QAccessible::Name), u"Other"_s);
+        QVERIFY(About.focusRing->isVisible());
+        for (int i = 0; i < dialog->childCount(); ++i)
+            QVERIFY(dialog->child(i)->object() != About.focusRing);
+        QCOMPARE(dialog->childCount(), 9); // the table's seven controls and the two lines
+        About.cmdOK->click();
+    });
+    services->title = u"Zorvane"_s;
+    services->version = {1, 0, 3};
+    withAboutOpen([](frmAbout &About) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(&About)->text(QAccessible::Description),
+                 u"Zorvane, "_s + ProgramText::Version);
         About.cmdOK->click();
     });
 }

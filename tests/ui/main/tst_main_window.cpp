@@ -188,7 +188,7 @@ void TestMainWindow::controls_data()
     const QString box = u"QPlainTextEdit"_s, button = u"QPushButton"_s, label = u"QLabel"_s;
     const QString copyTip = u"Copies a filter to the Clipboard"_s;
     QTest::newRow("txtIn") << u"txtIn"_s << -1 << box << QString() << mainTwips("txtIn")
-                           << u"The 'Paste area'"_s << u"The 'Paste area'"_s;
+                           << u"The 'Paste area'"_s << u"Paste Area"_s;
     QTest::newRow("cmdPaste") << u"cmdPaste"_s << -1 << button << u"Paste"_s << mainTwips("cmdPaste")
                               << u"Copies the contents of the Clipboard into the 'Paste area'"_s
                               << u"Paste"_s;
@@ -213,7 +213,7 @@ void TestMainWindow::controls_data()
                             << QString() << u"Paste Area"_s;
     for (int i = 0; i < 5; ++i)
         QTest::addRow("txtOut(%d)", i) << u"txtOut"_s << i << box << QString() << mainTwips("txtOut", i)
-                                       << u"The 'Copy area'"_s << u"The 'Copy area'"_s;
+                                       << u"The 'Copy area'"_s << u"Copy area "_s + QString::number(i + 1);
     QTest::newRow("lblFeedback") << u"lblFeedback"_s << -1 << label << u"Start with 'Paste'"_s
                                  << mainTwips("lblFeedback") << u"Feedback information"_s
                                  << u"Start with 'Paste'"_s;
