@@ -1,5 +1,7 @@
 #include "ui/controls/text_box.h"
 
+#include "ui/controls/long_line_painter.h"
+
 #include <QGlyphRun>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -121,6 +123,7 @@ char16_t inDocument(QChar C)
 
 TextBox::TextBox(QPlainTextEdit &Box) : QObject(&Box), box(Box)
 {
+    new LongLinePainter(Box);
     QTextDocument *document = Box.document();
     connect(document, &QTextDocument::contentsChange, this, &TextBox::applyEdit);
     // After the document's layout has taken the edit in: a new font lays it out again.

@@ -19,6 +19,14 @@
 //   the line again. A block longer than 256 characters that the program
 //   writes keeps them (about 25 bytes a character, some 4 MB for five full
 //   copy areas); a new font or an edit lays it out afresh.
+// - The toolkit paints every glyph of a line, in view or not. A long line
+//   the box shows alone, without focus, selection or right-to-left text, is
+//   painted by the stretch in view (ui/controls/long_line_painter.h), pixel
+//   for pixel as the toolkit would: Generate with five filters is 4 to 6 ms
+//   shorter (docs/benchmarks.md). What stays is the layout of each filter
+//   written, 1.3 to 1.7 ms a filter (character attributes, shaping, the
+//   line's glyph walk): the scroll range, the cursor, a click's place and
+//   screen readers read it.
 #pragma once
 
 #include <QObject>

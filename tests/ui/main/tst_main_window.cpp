@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPushButton>
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void textBoxes_drawTheGlyphsTheToolkitWould();
     void typedText_isShapedAsTheToolkitWould_data();
     void typedText_isShapedAsTheToolkitWould();
+    void longLine_paintedAsTheToolkitWould_data();
+    void longLine_paintedAsTheToolkitWould();
     void tab_cyclesInTableOrderBothWays();
     void keys_pressTheRightButton_data();
     void keys_pressTheRightButton();
@@ -397,6 +400,108 @@ void TestMainWindow::typedText_isShapedAsTheToolkitWould()
     // Shaping turned on, and the edit still reaches the clipboard whole.
     window->cmdCopy[0]->click();
     QCOMPARE(services->clipboard, filter + u" | \u0635\u0648\u0631\u0629.jpg"_s);
+}
+
+// Whether a paint event got through to the toolkit's own paint.
+class PaintSeen final : public QObject
+{
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        seen = seen || Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+void TestMainWindow::longLine_paintedAsTheToolkitWould_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<double>("scrolled"); // share of the scroll range
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("byToolkit");
+    QTest::newRow("at the start") << QString() << 0.0 << QString() << false;
+    QTest::newRow("scrolled to the middle") << QString() << 0.5 << QString() << false;
+    QTest::newRow("scrolled to the end") << QString() << 1.0 << QString() << false;
+    QTest::newRow("disabled") << QString() << 0.3 << u"disabled"_s << false;
+    QTest::newRow("with focus") << QString() << 0.0 << u"focus"_s << true;
+    QTest::newRow("with a selection") << QString() << 0.0 << u"selection"_s << true;
+    QTest::newRow("a drag over it") << QString() << 0.0 << u"drag"_s << true;
+    QTest::newRow("Arabic in the line") << u"\u0635\u0648\u0631\u0629.jpg"_s << 0.0 << QString() << true;
+    QTest::newRow("short line") << u"short"_s << 0.0 << QString() << true;
+}
+
+// The copy area draws only the stretch of a long line in view: the pixels
+// must be the toolkit's, wherever the line is scrolled to.
+void TestMainWindow::longLine_paintedAsTheToolkitWould()
+{
+    QFETCH(QString, extra);
+    QFETCH(double, scrolled);
+    QFETCH(QString, state);
+    QFETCH(bool, byToolkit);
+    // Kerned pairs ("re", "ro", "y."), a ligature ("ff"), upper and lower case.
+    const QStringList kinds{u"office_ferry_wave.jpg"_s, u"holiday 000123.JPG"_s, u"DSC01234.JPG"_s,
+                            u"PXL_20230714_153012.jpg"_s, u"IMG_4821.jpg"_s};
+    QStringList names;
+    for (int i = 0; i < (extra == u"short"_s ? 3 : 2500); ++i)
+        names.append(kinds[i % kinds.size()]);
+    if (extra != u"short"_s && !extra.isEmpty())
+        names.insert(1, extra);
+    services->clipboard = names.join(u'\n') + u"\n"_s;
+    window->cmdPaste->click();
+    window->cmdGenerate->click();
+    QPlainTextEdit *area = window->txtOut[0];
+    QVERIFY(area->document()->characterCount() > 20);
+    QScrollBar *bar = area->horizontalScrollBar();
+    bar->setValue(int(bar->maximum() * scrolled));
+    if (state == u"disabled"_s)
+        area->setEnabled(false);
+    if (state == u"focus"_s)
+        area->setFocus(Qt::OtherFocusReason);
+    if (state == u"selection"_s) {
+        QTextCursor cursor = area->textCursor();
+        cursor.setPosition(3);
+        cursor.setPosition(12, QTextCursor::KeepAnchor);
+        area->setTextCursor(cursor);
+    }
+    QWidget *view = area->viewport();
+    QMimeData dragged;
+    dragged.setText(u"a.jpg"_s);
+    if (state == u"drag"_s) {
+        QDragEnterEvent enter(QPoint(20, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+    }
+    QObject *ours = nullptr;
+    for (QObject *child : area->findChildren<QObject *>())
+        if (qstrcmp(child->metaObject()->className(), "LongLinePainter") == 0)
+            ours = child;
+    QVERIFY(ours);
+    // The spy sits behind the long-line painter: it sees what reaches the toolkit.
+    PaintSeen spy;
+    view->removeEventFilter(ours);
+    view->installEventFilter(&spy);
+    view->installEventFilter(ours);
+    const QImage fast = view->grab().toImage();
+    QCOMPARE(spy.seen, byToolkit);
+    view->removeEventFilter(ours);
+    const QImage toolkit = view->grab().toImage();
+    view->installEventFilter(ours);
+    view->removeEventFilter(&spy);
+    if (state == u"drag"_s) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(view, &leave);
+    }
+    if (byToolkit)
+        return;
+    bool ink = false;
+    const QColor base = area->palette().color(QPalette::Base);
+    for (int y = 0; y < fast.height() && !ink; ++y)
+        for (int x = 0; x < fast.width() && !ink; ++x)
+            ink = fast.pixelColor(x, y) != base;
+    QVERIFY(ink);
+    QCOMPARE(fast, toolkit);
 }
 
 void TestMainWindow::tab_cyclesInTableOrderBothWays()
