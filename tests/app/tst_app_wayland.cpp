@@ -59,6 +59,7 @@ private Q_SLOTS:
 private:
     QJsonObject window() const;
     void type(const QStringList &Keys);
+    void offerWantedList();
     void verifyEndsWithStatusZero();
 
     std::unique_ptr<QProcess> program;
@@ -126,7 +127,7 @@ void TestAppWayland::start_mapsWithAppIdAtFixedSize()
     QCOMPARE(node.value(u"type"_s).toString(), u"floating_con"_s);
 }
 
-void TestAppWayland::pasteThenCopy1_roundTripThroughTheWaylandClipboard()
+void TestAppWayland::offerWantedList()
 {
     clipboardOwner = std::make_unique<QProcess>();
     clipboardOwner->start(u"wl-copy"_s, {u"--foreground"_s, u"--type"_s, u"text/plain;charset=utf-8"_s});
@@ -135,18 +136,37 @@ void TestAppWayland::pasteThenCopy1_roundTripThroughTheWaylandClipboard()
     clipboardOwner->closeWriteChannel();
     QTRY_COMPARE_WITH_TIMEOUT(run(u"wl-paste"_s, {u"--no-newline"_s}), QByteArray("A.JPG notes.txt\nb.jpg\n"),
                               10000);
+}
 
-    // Enter in the paste area pastes; Tab three times to Generate, once more to Copy 1.
-    type({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s, u"Tab"_s});
-    // Space on Copy 1 until the filter comes back. A starved program takes
-    // the keys in one go, and a press that lands inside Generate's scan
-    // copies the copy area before the scan has filled it, as it should.
+void TestAppWayland::pasteThenCopy1_roundTripThroughTheWaylandClipboard()
+{
     const QByteArray filter("Subject: a.jpg | b.jpg");
     QByteArray got;
-    for (int press = 0; press < 5; ++press) {
-        type({u"space"_s});
-        if (QTest::qWaitFor([&] { return (got = run(u"wl-paste"_s, {u"--no-newline"_s})) == filter; }, 4000))
-            break;
+    // Under a loaded sanitizer run the headless compositor now and then
+    // drops the first keys a new program should get (Qt then warns of a
+    // wl_keyboard.leave for a surface it did not have): the paste never
+    // happens and Copy 1 copies an empty area. A fresh program, with the
+    // list offered again, gets the whole sequence again; each retry is said,
+    // so a real fault still shows, as three failed tries.
+    for (int attempt = 0; attempt < 3 && got != filter; ++attempt) {
+        if (attempt > 0) {
+            qWarning("try %d: Copy 1 gave \"%s\"; the keys again to a fresh program", attempt + 1,
+                     got.constData());
+            cleanup();
+            init();
+        }
+        offerWantedList();
+        // Enter in the paste area pastes; Tab three times to Generate, once more to Copy 1.
+        type({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s, u"Tab"_s});
+        // Space on Copy 1 until the filter comes back. A starved program takes
+        // the keys in one go, and a press that lands inside Generate's scan
+        // copies the copy area before the scan has filled it, as it should.
+        for (int press = 0; press < 5; ++press) {
+            type({u"space"_s});
+            if (QTest::qWaitFor([&] { return (got = run(u"wl-paste"_s, {u"--no-newline"_s})) == filter; },
+                                4000))
+                break;
+        }
     }
     QCOMPARE(got, filter);
     QCOMPARE(program->state(), QProcess::Running);

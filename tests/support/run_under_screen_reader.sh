@@ -42,16 +42,7 @@ stop() {
     rm -rf "$run"
 }
 trap stop EXIT
-# Polls for Condition (a command) every 0.1 s, at most Seconds long.
-await() {
-    local seconds=$1 i
-    shift
-    for ((i = 0; i < seconds * 10; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/poll.sh"
 fail() {
     echo "run_under_screen_reader: $1" >&2
     shift
@@ -61,7 +52,7 @@ fail() {
 
 dbus-daemon --session --nofork --address="unix:path=$run/bus" --print-address=3 3>"$run/bus-address" \
     >"$run/dbus.log" 2>&1 &
-await 10 test -s "$run/bus-address" || fail "no session bus" "$run/dbus.log"
+poll 10 test -s "$run/bus-address" || fail "no session bus" "$run/dbus.log"
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run/bus-address")
 export DBUS_SESSION_BUS_ADDRESS
 
@@ -81,7 +72,7 @@ cp /etc/speech-dispatcher/modules/espeak-ng.conf "$run/speechd/modules/"
 speech-dispatcher --run-single --timeout 0 --config-dir "$run/speechd" \
     --communication-method unix_socket --socket-path "$run/speechd.sock" \
     >"$run/speechd-log/out.log" 2>&1 &
-await 20 test -S "$run/speechd.sock" || fail "speech-dispatcher did not start" "$run/speechd-log/"*
+poll 20 test -S "$run/speechd.sock" || fail "speech-dispatcher did not start" "$run/speechd-log/"*
 export SPEECHD_ADDRESS="unix_socket:$run/speechd.sock"
 
 # Orca's settings are its defaults, in a folder of their own; English, as
@@ -101,7 +92,7 @@ mkfifo "$run/orca-input"
 exec 4<>"$run/orca-input"
 LANGUAGE=en PATH="$run/bin:$PATH" script --quiet --flush --command \
     "orca --user-prefs '$run/orca' --debug-file=/dev/tty" "$ZORVANE_ORCA_LOG" <&4 >/dev/null 2>&1 &
-await 60 grep -q "SPEECH OUTPUT: 'Screen reader on." "$ZORVANE_ORCA_LOG" 2>/dev/null \
+poll 60 grep -q "SPEECH OUTPUT: 'Screen reader on." "$ZORVANE_ORCA_LOG" 2>/dev/null \
     || fail "Orca did not start" "$ZORVANE_ORCA_LOG"
 
 status=0

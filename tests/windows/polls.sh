@@ -2,17 +2,7 @@
 # they share, each for a condition, its limit only a time-out.
 #   . polls.sh
 
-# Runs "$@" every tenth of a second until it succeeds, for up to LIMIT
-# seconds; fails when it never does.
-poll() {
-    local limit=$1 i
-    shift
-    for ((i = 0; i < limit * 10; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/poll.sh"
 
 # The visible window named $1 other than $2, if there is one.
 visible_window() {

@@ -89,9 +89,9 @@ expect_size() {
     [ "$w $h" = "$2 $3" ] || fail "$4 is $w x $h, not $2 x $3"
 }
 running() { kill -0 "$program" 2>/dev/null; }
-# The clipboard holds $1 within 10 s.
+# The clipboard holds $1 within 30 s (see the job case).
 expect_clipboard() {
-    poll 10 clipboard_is "$1" || fail "$2 gave '$(clipboard)', not '$1'"
+    poll 30 clipboard_is "$1" || fail "$2 gave '$(clipboard)', not '$1'"
 }
 # Window $1 is owned by window $2 (Wine makes an owned window transient for
 # its owner) and centred over it, to a pixel.
@@ -253,7 +253,9 @@ job)
     click "$main" $Generate
     click "$main" $Copy1
     expected=$(printf 'Subject: a.jpg | \xc3\xa0.jpg\tx.jpg | b\xc2\xa0c.jpg | \xf0\x9f\x98\x80.jpg')
-    poll 10 eval '[ "$(clipboard | od -An -tx1)" = "$(printf "%s" "$expected" | od -An -tx1)" ]' ||
+    # A first Copy under Wine sets up its OLE clipboard: seen to take more
+    # than 10 s with the whole suite running beside it.
+    poll 30 eval '[ "$(clipboard | od -An -tx1)" = "$(printf "%s" "$expected" | od -An -tx1)" ]' ||
         fail "Copy 1 gave '$(clipboard)', not '$expected'"
     # Exit by its access key; the filter stays on the clipboard after the end.
     keys "$main" alt+x
