@@ -1,5 +1,7 @@
 #include "ui/controls/long_line_painter.h"
 
+#include "ui/controls/text_box.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QGlyphRun>
 #include <QPaintEvent>
@@ -13,9 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// Shorter blocks cost little to draw whole, and are not kept shaped.
-constexpr int LongLine = 256;
 
 // Every character below the Hebrew block is drawn left to right.
 bool leftToRight(const QString &Text)
@@ -79,7 +78,7 @@ bool LongLinePainter::paint(const QRect &Area)
         return false;
     const QTextBlock block = document.firstBlock();
     QTextLayout &layout = *block.layout();
-    if (block.length() <= LongLine || !block.isVisible() || !layout.cacheEnabled() || !plain(block)
+    if (block.length() <= LongBlock || !block.isVisible() || !layout.cacheEnabled() || !plain(block)
         || !layout.formats().isEmpty() || !layout.preeditAreaText().isEmpty()
         || document.defaultTextOption().flags() != QTextOption::Flags())
         return false;

@@ -156,7 +156,6 @@ void TextBox::keepShapes(int Position)
 {
     // Comes before the layout takes the write in (see the header): a short
     // block is cheap to shape again.
-    constexpr int LongBlock = 256;
     for (QTextBlock block = box.document()->findBlock(Position); block.isValid(); block = block.next())
         if (block.length() > LongBlock)
             block.layout()->setCacheEnabled(true);

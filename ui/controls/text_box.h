@@ -34,6 +34,10 @@
 
 class QPlainTextEdit;
 
+// The length past which a block the program writes keeps its shapes (and
+// the long-line painter may draw it by the stretch in view).
+constexpr int LongBlock = 256;
+
 class TextBox final : public QObject
 {
     Q_OBJECT
