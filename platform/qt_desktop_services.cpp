@@ -3,6 +3,7 @@
 #include "platform/app_identity.h"
 #include "platform/file_attributes.h"
 #include "platform/clipboard_reader.h"
+#include "platform/placed_inside.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,14 +55,8 @@ protected:
             return;
         }
         frame.moveCenter(outer.center());
-        if (const QScreen *on = owner->screen()) {
-            const QRect room = on->availableGeometry();
-            frame.moveLeft(std::clamp(frame.left(), room.left(),
-                                      std::max(room.left(), room.right() - frame.width() + 1)));
-            frame.moveTop(std::clamp(frame.top(), room.top(),
-                                     std::max(room.top(), room.bottom() - frame.height() + 1)));
-        }
-        move(frame.topLeft());
+        const QScreen *on = owner->screen();
+        move(on ? PlacedInside(frame, on->availableGeometry()) : frame.topLeft());
     }
 };
 

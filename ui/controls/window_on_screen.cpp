@@ -21,12 +21,6 @@ double LargestScale(const QWidget &Framed, QSize ClientTwips)
                     std::min(double(room.width()) / design.width(), double(room.height()) / design.height()));
 }
 
-QPoint PlacedInside(const QRect &Frame, const QRect &Room)
-{
-    return {std::clamp(Frame.left(), Room.left(), std::max(Room.left(), Room.right() - Frame.width() + 1)),
-            std::clamp(Frame.top(), Room.top(), std::max(Room.top(), Room.bottom() - Frame.height() + 1))};
-}
-
 void KeepOnScreen(QWidget &Window)
 {
     const QScreen *on = Window.screen();

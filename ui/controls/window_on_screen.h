@@ -2,6 +2,8 @@
 // before it outgrows the screen, and keeping it inside the screen's room.
 #pragma once
 
+#include "platform/placed_inside.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -11,9 +13,6 @@ class QWidget;
 // The largest scale at which a window of ClientTwips, framed as Framed is,
 // still fits the available area of Framed's screen; never below 1.
 double LargestScale(const QWidget &Framed, QSize ClientTwips);
-
-// Where Frame's top left goes so that it lies inside Room, as far as it fits.
-QPoint PlacedInside(const QRect &Frame, const QRect &Room);
 
 // Moves a shown window that a larger scale has pushed past its screen's
 // available area back inside it, as far as it fits.
