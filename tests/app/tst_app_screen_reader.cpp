@@ -23,6 +23,7 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -279,6 +280,7 @@ private:
 
     std::unique_ptr<XProbe> x;
     std::unique_ptr<QProcess> program;
+    QTemporaryDir suppressions;
     std::unique_ptr<OrcaSpeech> orca;
     std::unique_ptr<AccessibilityBus> atspi;
     xcb_window_t window = 0;
@@ -304,7 +306,23 @@ void TestAppScreenReader::initTestCase()
 
     from = orca->count();
     program = std::make_unique<QProcess>();
-    QVERIFY(startProgram(*program));
+    // Qt 6.4's accessibility bridge holds each key for the screen reader; when
+    // Orca's answer times out after the key's receiver is gone (Return that
+    // closes About), the held copy is never freed: 108 bytes in libQt6Gui,
+    // at exit. Only this test runs a screen reader, so only its program
+    // reads that entry beside the common ones.
+    QFile common(QStringLiteral(LSAN_SUPPRESSIONS));
+    QVERIFY(common.open(QIODevice::ReadOnly));
+    QFile own(suppressions.filePath(u"lsan.supp"_s));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.write(common.readAll() + "leak:libQt6Gui.so\n");
+    own.close();
+    QProcessEnvironment env = programEnvironment();
+    env.insert(u"LSAN_OPTIONS"_s, u"print_suppressions=0:suppressions="_s + own.fileName());
+    program->setProcessChannelMode(QProcess::ForwardedChannels);
+    program->setProcessEnvironment(env);
+    program->start(QStringLiteral(ZORVANE_BINARY), {});
+    QVERIFY(program->waitForStarted());
     window = x->waitForMapped("Zorvane", 30s);
     QVERIFY2(window, "no mapped window titled Zorvane");
     // No window manager: the test gives the window the focus a desktop would.
