@@ -5,10 +5,24 @@
 #   . wine_prefix.sh PREFIX [DPI]
 
 . "$(dirname "${BASH_SOURCE[0]}")/wine.sh" "$1"
-"$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1 || {
+# In a CI run a fresh prefix's first process once ended with "could not load
+# kernel32.dll, status c0000135" before anything of ours ran; 670 prefixes
+# made side by side here never did. So a failed prefix is made anew once,
+# with the first failure left in the log.
+boot_prefix() {
+    "$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1
+}
+boot_prefix || {
     cat "$WINEPREFIX.boot.log" >&2
-    echo "wineboot --init failed" >&2
-    exit 1
+    echo "wineboot --init failed: making the prefix anew" >&2
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    boot_prefix || {
+        cat "$WINEPREFIX.boot.log" >&2
+        echo "wineboot --init failed again" >&2
+        exit 1
+    }
 }
 cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 quietly "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${2:-96}" /f
