@@ -153,10 +153,21 @@ void TestApp::closeDuringScan_endsWithoutMessage()
     QGuiApplication::clipboard()->setText(list);
 
     // Paste (Enter in the paste area), then Tab to Generate and press it.
-    type(pasteAndGenerateKeys());
+    // The scan reaches its message within milliseconds, and a close sent
+    // once the keys are typed landed after it now and then, when the
+    // toolkit ignores it under the message. So the keys are typed while
+    // this process holds the clipboard back: Paste waits for it, the keys
+    // and then the close queue up behind, and Generate finds the close at
+    // its first look for events.
+    x->focus(window);
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, QStringList{u"key"_s, u"--delay"_s, u"20"_s} + pasteAndGenerateKeys());
+    QVERIFY(xdotool.waitForFinished(20000)); // no events: the clipboard is not served
+    QCOMPARE(xdotool.exitCode(), 0);
     if (!close) {
-        const xcb_window_t box = x->waitForMapped("Zorvane", 30s, window);
-        QVERIFY2(box, "the scan never showed its capacity message");
+        xcb_window_t box = 0; // looked for with the clipboard served between looks
+        QTRY_VERIFY2_WITH_TIMEOUT((box = x->waitForMapped("Zorvane", 10ms, window)) != 0,
+                                  "the scan never showed its capacity message", 30000);
         return;
     }
     x->requestClose(window);
