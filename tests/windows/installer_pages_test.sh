@@ -8,15 +8,7 @@
 set -euo pipefail
 setup=$(realpath "$1") dpi=${2:-96}
 here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-fail() {
-    echo "installer_pages_test at $dpi dpi: $*" >&2
-    exit 1
-}
-trap '[ -z "${wineserver:-}" ] || "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-. "$here/wine_prefix.sh" "$work/prefix" "$dpi"
-. "$here/polls.sh"
-cd "$work"
+. "$here/fresh_case.sh" "installer_pages_test at $dpi dpi" "$dpi"
 
 grab() { import -window "$setup_window" "$1" 2>/dev/null; }
 # The page has settled: drawn, and alike in this grab and the one a poll

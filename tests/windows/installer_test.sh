@@ -8,15 +8,7 @@ set -euo pipefail
 setup=$(realpath "$1")
 shift
 here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-fail() {
-    echo "installer_test: $*" >&2
-    exit 1
-}
-trap '[ -z "${wineserver:-}" ] || "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-. "$here/wine_prefix.sh" "$work/prefix"
-. "$here/polls.sh"
-cd "$work"
+. "$here/fresh_case.sh" installer_test
 drive=$WINEPREFIX/drive_c
 dir="$drive/Program Files/Zorvane"
 link="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Zorvane.lnk"

@@ -12,21 +12,9 @@
 set -euo pipefail
 zip=$(realpath "$1") target=$(realpath "$2") case=$3 dpi=${4:-96}
 here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-fail() {
-    echo "release_test $case: $*" >&2
-    exit 1
-}
-cleanup() {
-    [ -z "${wineserver:-}" ] || "$wineserver" -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$here/wine_prefix.sh" "$work/prefix" "$dpi"
-. "$here/polls.sh"
+. "$here/fresh_case.sh" "release_test $case" "$dpi"
 unzip -q "$zip" -d "$work/app"
 app=$(find "$work/app" -mindepth 1 -maxdepth 1 -type d)
-cd "$work"
 
 # A program of the session's own, as a desktop has: Wine ends its desktop,
 # and Windows' clipboard with it, when the last program ends. Started with

@@ -9,21 +9,18 @@
 # kernel32.dll, status c0000135" before anything of ours ran; 670 prefixes
 # made side by side here never did. So a failed prefix is made anew once,
 # with the first failure left in the log.
-boot_prefix() {
-    "$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1
-}
-boot_prefix || {
+for boot in 1 2; do
+    "$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1 && break
     cat "$WINEPREFIX.boot.log" >&2
+    if [ "$boot" -eq 2 ]; then
+        echo "wineboot --init failed again" >&2
+        exit 1
+    fi
     echo "wineboot --init failed: making the prefix anew" >&2
     "$wineserver" -k 2>/dev/null || true
     "$wineserver" -w 2>/dev/null || true
     rm -rf "$WINEPREFIX"
-    boot_prefix || {
-        cat "$WINEPREFIX.boot.log" >&2
-        echo "wineboot --init failed again" >&2
-        exit 1
-    }
-}
+done
 cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 quietly "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${2:-96}" /f
 # The registry is written when the server ends; what comes next starts anew.
