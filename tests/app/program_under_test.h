@@ -29,16 +29,23 @@ inline bool startProgram(QProcess &Program)
 }
 #endif
 
-// Keys to the window that has the X focus, waiting with events flowing (this
-// process may be serving the clipboard meanwhile); false when xdotool fails.
-inline bool pressKeys(const QStringList &Keys)
+// Keys to the window that has the X focus; false when xdotool fails. By
+// default events flow while it types (this process may be serving the
+// clipboard meanwhile); with HoldEvents none do, so what this process owns
+// waits until every key is typed.
+enum class WhileTyping { ServeEvents, HoldEvents };
+inline bool pressKeys(const QStringList &Keys, WhileTyping Events = WhileTyping::ServeEvents)
 {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"),
                   QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} + Keys);
-    return xdotool.waitForStarted()
-        && QTest::qWaitFor([&xdotool] { return xdotool.state() == QProcess::NotRunning; }, 20000)
-        && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    bool ended = false;
+    if (Events == WhileTyping::HoldEvents)
+        ended = xdotool.waitForFinished(20000);
+    else
+        ended = xdotool.waitForStarted()
+            && QTest::qWaitFor([&xdotool] { return xdotool.state() == QProcess::NotRunning; }, 20000);
+    return ended && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
 // Some 1500 camera names, IMG_20231224_000000.jpg on: two filters' worth,

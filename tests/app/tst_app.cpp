@@ -160,10 +160,7 @@ void TestApp::closeDuringScan_endsWithoutMessage()
     // and then the close queue up behind, and Generate finds the close at
     // its first look for events.
     x->focus(window);
-    QProcess xdotool;
-    xdotool.start(u"xdotool"_s, QStringList{u"key"_s, u"--delay"_s, u"20"_s} + pasteAndGenerateKeys());
-    QVERIFY(xdotool.waitForFinished(20000)); // no events: the clipboard is not served
-    QCOMPARE(xdotool.exitCode(), 0);
+    QVERIFY2(pressKeys(pasteAndGenerateKeys(), WhileTyping::HoldEvents), "xdotool failed");
     if (!close) {
         xcb_window_t box = 0; // looked for with the clipboard served between looks
         QTRY_VERIFY2_WITH_TIMEOUT((box = x->waitForMapped("Zorvane", 10ms, window)) != 0,

@@ -103,6 +103,14 @@ const QList<IcoImage> &committedIco()
     return images;
 }
 
+// The committed icon's image of Size pixels, or null.
+const IcoImage *committedIcoImage(int Size)
+{
+    const auto found = std::find_if(committedIco().begin(), committedIco().end(),
+                                    [Size](const IcoImage &I) { return I.size == Size; });
+    return found == committedIco().end() ? nullptr : &*found;
+}
+
 // Drawn at its size, not a small image blown up: a blown-up image would
 // have only the 16-colour image's colours and hard edges, and blocks of
 // equal pixels where the smooth edge has a run of greys.
@@ -209,9 +217,8 @@ void TestProgramIcon::ico_smallImagesAreTheThemeArt_data()
 void TestProgramIcon::ico_smallImagesAreTheThemeArt()
 {
     QFETCH(int, size);
-    const auto img = std::find_if(committedIco().begin(), committedIco().end(),
-                                  [size](const IcoImage &I) { return I.size == size; });
-    QVERIFY(img != committedIco().end());
+    const IcoImage *img = committedIcoImage(size);
+    QVERIFY(img);
     const QImage png
         = QImage(IconDir.filePath(u"zorvane_%1.png"_s.arg(size))).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!png.isNull());
@@ -230,9 +237,8 @@ void TestProgramIcon::ico_otherImagesAreDrawnSmooth_data()
 void TestProgramIcon::ico_otherImagesAreDrawnSmooth()
 {
     QFETCH(int, size);
-    const auto img = std::find_if(committedIco().begin(), committedIco().end(),
-                                  [size](const IcoImage &I) { return I.size == size; });
-    QVERIFY(img != committedIco().end());
+    const IcoImage *img = committedIcoImage(size);
+    QVERIFY(img);
     verifyDrawnSmooth(img->image, size);
 }
 
