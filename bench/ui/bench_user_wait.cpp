@@ -21,6 +21,7 @@
 // status and guidance lines, messages, filters) is checked byte for byte
 // against texts worked out here and against the one-liner's filters.
 #include "ui/main/main_window.h"
+#include "ui/controls/idle_tail.h"
 #include "ui/controls/text_box.h"
 #include "core/module1.h"
 #include "forwarding_desktop_services.h"
@@ -33,6 +34,7 @@
 #include <QDeadlineTimer>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -139,6 +141,27 @@ public:
         return painted ? static_cast<double>(took) / 1e6 : -1;
     }
 
+    // After a press: milliseconds until the loop, waiting as the program's
+    // own does, has written the rest of every long line; the longest
+    // stretch without a look for events meanwhile is kept in longestGap.
+    double settle()
+    {
+        clock.start();
+        lastLook = 0;
+        longestGap = 0;
+        QEventLoop loop;
+        QTimer look;
+        look.setInterval(1);
+        connect(&look, &QTimer::timeout, &loop, [&] {
+            if (!IdleTail::anyWaiting() || clock.hasExpired(10000))
+                loop.quit();
+        });
+        look.start();
+        loop.exec();
+        const qint64 took = clock.nsecsElapsed();
+        return IdleTail::anyWaiting() ? -1 : static_cast<double>(took) / 1e6;
+    }
+
     qint64 longestGap = 0;
 
 protected:
@@ -188,23 +211,28 @@ int runWindow(const QString &OutPath)
 
     const double generate = watch.press(*window.cmdGenerate);
     const double freeze = static_cast<double>(watch.longestGap) / 1e6;
+    const double rest = watch.settle();
+    const double restFreeze = static_cast<double>(watch.longestGap) / 1e6;
     const double residentMb = static_cast<double>(residentBytes("VmRSS:")) / 1e6;
 
     QFile out(OutPath);
     if (!out.open(QIODevice::WriteOnly))
         return 1;
     QByteArray filters;
-    for (QPlainTextEdit *area : window.txtOut)
+    for (QPlainTextEdit *area : window.txtOut) {
+        if (area->toPlainText() != TextBox::of(*area).text())
+            return 1; // shows other than it holds, once idle
         if (!TextBox::of(*area).text().isEmpty())
             filters += TextBox::of(*area).text().toUtf8() + '\0';
+    }
     for (const QString &item : {pasteView, pasteStatus, pasteGuidance, window.lblStatus->text(),
                                 window.lblFeedback->text(), services.messages.join(u'\n')})
         out.write(item.toUtf8() + '\0');
     out.write(filters);
-    std::printf("%.3f %.3f %.3f %.3f %.1f\n", paste, generate,
+    std::printf("%.3f %.3f %.3f %.3f %.1f %.3f %.3f\n", paste, generate,
                 peakKnown && bytes > 0 ? static_cast<double>(peak) / static_cast<double>(bytes) : 0.0, freeze,
-                residentMb);
-    return paste < 0 || generate < 0 ? 1 : 0;
+                residentMb, generate + rest, restFreeze);
+    return paste < 0 || generate < 0 || rest < 0 ? 1 : 0;
 }
 
 // The located names' count, and whether all five slots were filled, from the file.
@@ -246,6 +274,9 @@ double median(QList<double> Values)
 struct WindowRun
 {
     double paste = 0, generate = 0, peak = 0, freeze = 0, resident = 0;
+    // From Generate's press until the rest of every long line is written
+    // (a build without idle writes gives 0), and the longest stretch then.
+    double settled = 0, restFreeze = 0;
     double whole() const { return paste + generate; }
 };
 
@@ -266,7 +297,7 @@ bool runWindowProcess(const QString &Program, const QString &Shown, const QByteA
     }
     const QList<QByteArray> f = figures.trimmed().split(' ');
     Run = {f.value(0).toDouble(), f.value(1).toDouble(), f.value(2).toDouble(), f.value(3).toDouble(),
-           f.value(4).toDouble()};
+           f.value(4).toDouble(), f.value(5).toDouble(), f.value(6).toDouble()};
     QFile file(Shown);
     const QByteArray got = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (got == Expected)
@@ -360,7 +391,8 @@ bool benchList(const QStringList &Programs, const QString &Name, const QByteArra
         std::printf("  round  xclip -o   one-liner   Paste   Generate   whole   | Paste/x  Gen/x  whole/x  "
                     "shell/x | peak B/B  freeze ms  RSS MB%s\n",
                     w > 0 ? "  | whole/baseline's" : "");
-        QList<double> pasteR, generateR, wholeR, shellR, peaks, freezes, transfers, againstBase;
+        QList<double> pasteR, generateR, wholeR, shellR, peaks, freezes, transfers, againstBase, settled,
+            restFreezes;
         for (qsizetype r = 0; r < rounds.size(); ++r) {
             const Round &o = rounds[r];
             const WindowRun &v = o.windows[w];
@@ -381,6 +413,8 @@ bool benchList(const QStringList &Programs, const QString &Name, const QByteArra
             peaks.append(v.peak);
             freezes.append(v.freeze);
             transfers.append(o.transfer);
+            settled.append(v.settled);
+            restFreezes.append(v.restFreeze);
         }
         std::printf("  median ratios to the transfer (%.1f ms): Paste %.2f, Generate %.2f, whole job %.2f, "
                     "one-liner %.2f; Paste's peak %.2f B/B (highest %.2f), longest freeze %.1f ms (highest "
@@ -390,6 +424,10 @@ bool benchList(const QStringList &Programs, const QString &Name, const QByteArra
                     *std::max_element(freezes.begin(), freezes.end()));
         if (w > 0)
             std::printf("; this build's whole job against it %.2f", median(againstBase));
+        if (median(settled) > 0)
+            std::printf("; Generate's long lines written whole %.1f ms after its press (median), in "
+                        "stretches of at most %.1f ms",
+                        median(settled), *std::max_element(restFreezes.begin(), restFreezes.end()));
         std::printf("\n");
     }
     std::printf("  texts %s\n", same ? "equal, byte for byte" : "DIFFER");

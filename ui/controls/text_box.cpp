@@ -1,5 +1,6 @@
 #include "ui/controls/text_box.h"
 
+#include "ui/controls/idle_tail.h"
 #include "ui/controls/long_line_painter.h"
 
 #include <QGlyphRun>
@@ -124,6 +125,7 @@ char16_t inDocument(QChar C)
 TextBox::TextBox(QPlainTextEdit &Box) : QObject(&Box), box(Box)
 {
     new LongLinePainter(Box);
+    tail = new IdleTail(Box, [this] { write(exact); });
     QTextDocument *document = Box.document();
     connect(document, &QTextDocument::contentsChange, this, &TextBox::applyEdit);
     // After the document's layout has taken the edit in: a new font lays it out again.
@@ -142,14 +144,28 @@ TextBox &TextBox::of(const QPlainTextEdit &Box)
 
 void TextBox::setText(const QString &Text)
 {
+    tail->cancel();
+    exact = Text; // first: what listens to the document reads it back
+    const qsizetype head = tail->headLength(Text);
+    write(head < Text.size() ? Text.first(head) : Text);
+    if (head < Text.size())
+        tail->wait();
+}
+
+bool TextBox::restWaits() const
+{
+    return tail->waiting();
+}
+
+void TextBox::write(const QString &Shown)
+{
     const QScopedValueRollback<bool> write(writing, true);
-    const bool shape = !unshapedPairs().drawSame(box.document()->defaultFont(), Text);
-    if (!Text.isEmpty() && shape != shaped()) {
+    const bool shape = !unshapedPairs().drawSame(box.document()->defaultFont(), exact);
+    if (!exact.isEmpty() && shape != shaped()) {
         box.clear(); // or the old text is laid out again in the new font
         setShaped(shape);
     }
-    box.setPlainText(Text);
-    exact = Text;
+    box.setPlainText(Shown);
 }
 
 void TextBox::keepShapes(int Position)
@@ -181,6 +197,7 @@ void TextBox::applyEdit(int Position, int Removed, int Added)
         keepShapes(Position);
         return;
     }
+    tail->cancel(); // an edit not the program's: the document is what counts
     editedUnshaped = !shaped();
     QTextDocument &document = *box.document();
     const int length = document.characterCount() - 1; // without the end of the last block

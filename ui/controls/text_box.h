@@ -26,12 +26,15 @@
 //   shorter (docs/benchmarks.md). What stays is the layout of each filter
 //   written, 1.3 to 1.7 ms a filter (character attributes, shaping, the
 //   line's glyph walk): the scroll range, the cursor, a click's place and
-//   screen readers read it.
+//   screen readers read it. A long line that nobody can tell from its head
+//   is written as its head first and whole once the program is idle
+//   (ui/controls/idle_tail.h).
 #pragma once
 
 #include <QObject>
 #include <QString>
 
+class IdleTail;
 class QPlainTextEdit;
 
 // The length past which a block the program writes keeps its shapes (and
@@ -53,14 +56,18 @@ public:
     // The text the program wrote, with the user's edits since; a line break
     // the user typed is a line feed.
     const QString &text() const { return exact; }
+    // Whether the box shows a head whose rest is written once the program is idle.
+    bool restWaits() const;
 
 private:
+    void write(const QString &Shown);
     void applyEdit(int Position, int Removed, int Added);
     void keepShapes(int Position);
     bool shaped() const;
     void setShaped(bool Shaped);
 
     QPlainTextEdit &box;
+    IdleTail *tail = nullptr;
     QString exact;
     bool writing = false;
     bool editedUnshaped = false;

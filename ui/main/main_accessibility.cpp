@@ -6,6 +6,7 @@
 
 #include "ui/controls/accessible_role.h"
 #include "ui/controls/announcer.h"
+#include "ui/controls/text_box.h"
 #include "platform/desktop_services.h"
 
 #include <QLabel>
@@ -18,17 +19,17 @@ namespace {
 
 // How many names a copy area's filter holds, not its text: a focused
 // filter would otherwise be read out whole, 32000 characters of it.
-QString namesHeld(const QTextDocument &Filter)
+QString namesHeld(const QString &Filter)
 {
     if (Filter.isEmpty())
         return u"Empty"_s;
-    const qsizetype names = Filter.toRawText().count(u" | "_s) + 1;
+    const qsizetype names = Filter.count(u" | "_s) + 1;
     return QString::number(names) + (names == 1 ? u" name"_s : u" names"_s);
 }
 
 void describeCopyArea(QPlainTextEdit &Box)
 {
-    const QString held = namesHeld(*Box.document());
+    const QString held = namesHeld(TextBox::of(Box).text());
     if (Box.accessibleDescription() != held)
         Box.setAccessibleDescription(held);
 }

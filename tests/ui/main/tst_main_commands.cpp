@@ -3,6 +3,7 @@
 // run from inside Generate's event pump.
 #include "program_texts.h"
 #include "fake_desktop_services.h"
+#include "settled_text_boxes.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 #include "ui/main/status_throttle.h"
@@ -56,8 +57,10 @@ struct Fixture
     }
 
     QColor feedbackColour() const { return window.lblFeedback->palette().color(QPalette::WindowText); }
+    // What the copy areas show once the program is idle.
     QStringList areas() const
     {
+        SettleTextBoxes();
         QStringList texts;
         for (const QPlainTextEdit *box : window.txtOut)
             texts.append(box->toPlainText());
@@ -146,6 +149,7 @@ void MainCommandsTest::paste()
 
     QCOMPARE(f.pasted.GetPastedText(), buffer);
     // The paste area shows the whole buffer, cut at 32000, not the text just pasted.
+    QVERIFY(SettleTextBoxes());
     QCOMPARE(f.window.txtIn->toPlainText(), buffer.left(32000).replace(u"\r\n"_s, u"\n"_s));
     QCOMPARE(f.window.lblStatus->text(), status);
     QCOMPARE(f.window.lblFeedback->text(), AfterPaste);
@@ -324,6 +328,7 @@ void MainCommandsTest::generate_overCapacity_showsOneMessagePerRun()
     // The box comes with the name that overflowed on show.
     QCOMPARE(statusAtMessage, (QStringList{u"Located:"_s + names[191], u"Located:"_s + names[191]}));
     QCOMPARE(f.window.lblStatus->text(), u"Located 210 files"_s);
+    QVERIFY(SettleTextBoxes());
     for (int slot = 0; slot < Main::CopySlots; ++slot)
         QCOMPARE(f.window.txtOut[slot]->toPlainText(), filterOf(names.mid(slot * 32, 32)));
     QCOMPARE(f.window.lblFeedback->text(), AfterGenerate);

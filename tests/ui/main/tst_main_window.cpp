@@ -2,6 +2,7 @@
 // properties, tab order and keyboard roles. Commands run against a fake.
 #include "fake_desktop_services.h"
 #include "control_places.h"
+#include "settled_text_boxes.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 
@@ -452,6 +453,7 @@ void TestMainWindow::longLine_paintedAsTheToolkitWould()
     services->clipboard = names.join(u'\n') + u"\n"_s;
     window->cmdPaste->click();
     window->cmdGenerate->click();
+    QVERIFY(SettleTextBoxes());
     QPlainTextEdit *area = window->txtOut[0];
     QVERIFY(area->document()->characterCount() > 20);
     QScrollBar *bar = area->horizontalScrollBar();

@@ -6,6 +6,7 @@
 #include "clipboard_feeder.h"
 #include "counting_services.h"
 #include "filter_model.h"
+#include "settled_text_boxes.h"
 #include "ui/main/main_window.h"
 #include "core/module1.h"
 #include "ui/controls/text_box.h"
@@ -113,9 +114,15 @@ void Monkey::cleanPass()
 
     click(window.cmdGenerate);
     for (int i = 0; i < Main::CopySlots; ++i) {
-        if (window.txtOut[i]->toPlainText() != filters[i]
-            || TextBox::of(*window.txtOut[i]).text() != filters[i])
+        if (TextBox::of(*window.txtOut[i]).text() != filters[i])
             fail(u"copy area %1 is not the model's filter"_s.arg(i + 1));
+    }
+    // What each box shows, once the long lines are written whole.
+    if (!SettleTextBoxes())
+        fail(u"a long line was not written whole once the program was idle"_s);
+    for (int i = 0; i < Main::CopySlots; ++i) {
+        if (window.txtOut[i]->toPlainText() != filters[i])
+            fail(u"copy area %1 does not show the model's filter"_s.arg(i + 1));
     }
     if (window.lblStatus->text() != ProgramText::Located(count))
         fail(u"status line reads \"%1\", the model says %2 files"_s.arg(window.lblStatus->text()).arg(count));
