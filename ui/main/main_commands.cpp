@@ -55,7 +55,7 @@ public:
 
     void FilesLocated(qint32, QStringView Last) override
     {
-        // Copied by the throttle before the pump: Last does not outlive this call.
+        // Last points into the scanned text, which the run holds to its end.
         status.set(LocatedPrefix, Last);
         services.PumpEvents();
     }
@@ -109,6 +109,9 @@ void Main::cmdPaste_Click()
 void Main::cmdGenerate_Click()
 {
     lblFeedback->setText(QString());
+    // The run's own reference to the text: the status line shows names in
+    // it until the run ends, also after a Clear inside the pump.
+    const QString scanned = pasted.GetPastedText();
     StatusThrottle status(*lblStatus);
     // This run's status line is the one handlers flush on entry until the
     // run ends, also by an exception; then the outer run's again.
@@ -116,7 +119,7 @@ void Main::cmdGenerate_Click()
     GenerateSink sink(*this, services, status);
     qint32 located = 0;
     try {
-        located = BuildFilters(pasted.GetPastedText(), sink);
+        located = BuildFilters(scanned, sink);
     } catch (...) {
         // The scan ended early (Exit, a close, a failure): leave the name located last on show.
         status.flush();

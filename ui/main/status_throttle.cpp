@@ -11,10 +11,10 @@ StatusThrottle::StatusThrottle(QLabel &Label) : label(Label)
 
 void StatusThrottle::set(QStringView Head, QStringView Tail)
 {
-    // Reuses the buffer's capacity; it is only copied again after a write.
-    text.truncate(0);
-    text.append(Head);
-    text.append(Tail);
+    // A block of names comes every few microseconds, a frame's write some
+    // sixty times a second: only the write copies.
+    head = Head;
+    tail = Tail;
     pending = true;
     if (frameDue)
         write();
@@ -28,8 +28,10 @@ void StatusThrottle::flush()
 
 void StatusThrottle::write()
 {
-    label.setText(text);
     pending = false;
+    QString text = head.toString();
+    text += tail;
+    label.setText(text);
     frameDue = false;
     // Frames keep their own beat from the first write on: a late write does
     // not put the next frame off.

@@ -22,7 +22,9 @@ public:
     StatusThrottle &operator=(const StatusThrottle &) = delete;
 
     // The status becomes Head followed by Tail; it reaches the label now if
-    // a frame has passed since the last write, else at the next one or at flush().
+    // a frame has passed since the last write, else at the next one or at
+    // flush(). Only views are kept, copied when written: Head and Tail must
+    // stay alive until the next set(), flush() or discard().
     void set(QStringView Head, QStringView Tail);
     // Writes the pending text, if any.
     void flush();
@@ -37,7 +39,8 @@ private:
     void write();
 
     QLabel &label;
-    QString text;
+    QStringView head;
+    QStringView tail;
     bool pending = false;
     bool frameDue = true;
     QTimer frame;
