@@ -19,10 +19,10 @@
 
 namespace {
 
-// A head this long fills any box (and puts the slider at its least length
-// on any screen the program fits); a text not much longer is written whole.
-constexpr qsizetype HeadLength = 2048;
-constexpr qsizetype WrittenLateFrom = 4 * HeadLength;
+// The first head tried, and how much longer each next one is; a text not
+// much longer than a head is written whole.
+constexpr qsizetype FirstHead = 128;
+constexpr qsizetype HeadGrowth = 4;
 constexpr int FrameMs = 16;
 
 // Boxes whose rest waits, in the order they were written. The rest is
@@ -75,8 +75,8 @@ bool drawnAlike(const QString &Text)
 
 } // namespace
 
-IdleTail::IdleTail(QPlainTextEdit &Box, std::function<void()> WriteWhole)
-    : QObject(&Box), box(Box), writeWhole(std::move(WriteWhole))
+IdleTail::IdleTail(QPlainTextEdit &Box, std::function<void(const QString &)> Show)
+    : QObject(&Box), box(Box), show(std::move(Show))
 {
     for (QObject *watched : std::initializer_list<QObject *>{&Box, Box.viewport(), Box.horizontalScrollBar(),
                                                              Box.verticalScrollBar()})
@@ -85,46 +85,51 @@ IdleTail::IdleTail(QPlainTextEdit &Box, std::function<void()> WriteWhole)
 
 IdleTail::~IdleTail()
 {
-    if (rest)
-        IdleQueue::instance().remove(*this);
+    cancel();
 }
 
-qsizetype IdleTail::headLength(const QString &Text) const
+bool IdleTail::mayWait(const QString &Text) const
 {
     const QTextOption option = box.document()->defaultTextOption();
-    const bool late = Text.size() >= WrittenLateFrom && box.isVisible() && !box.hasFocus()
-        && !box.isRightToLeft() && box.lineWrapMode() == QPlainTextEdit::NoWrap
-        && option.textDirection() != Qt::RightToLeft
+    return Text.size() > HeadGrowth * FirstHead && box.isVisible() && !box.hasFocus() && !box.isRightToLeft()
+        && box.lineWrapMode() == QPlainTextEdit::NoWrap && option.textDirection() != Qt::RightToLeft
         && !(option.alignment() & (Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify))
         && !QAccessible::isActive() && drawnAlike(Text);
-    return late ? HeadLength : Text.size();
 }
 
-void IdleTail::wait()
+void IdleTail::write(const QString &Text)
 {
-    if (rest)
-        return;
-    rest = true;
-    IdleQueue::instance().add(*this);
-    if (!sliderAtLeast())
-        finish();
+    cancel();
+    if (mayWait(Text)) {
+        // Each head tried that will not do costs a quarter of the next.
+        for (qsizetype head = FirstHead; head * HeadGrowth < Text.size(); head *= HeadGrowth) {
+            show(Text.first(head));
+            if (headWillDo()) {
+                whole = Text;
+                IdleQueue::instance().add(*this);
+                return;
+            }
+        }
+    }
+    show(Text);
 }
 
 void IdleTail::cancel()
 {
-    if (!rest)
+    if (whole.isNull())
         return;
-    rest = false;
+    whole = QString();
     IdleQueue::instance().remove(*this);
 }
 
 void IdleTail::finish()
 {
-    if (!rest)
+    if (whole.isNull())
         return;
+    const QString text = whole;
     cancel();
     try {
-        writeWhole();
+        show(text);
     } catch (...) {
         // Out of memory: the head stays on show; the program's text is whole.
     }
@@ -137,7 +142,7 @@ bool IdleTail::anyWaiting()
 
 // The slider of the head's scroll range at the style's least length: the
 // whole line's longer range leaves it there too, so the bar is drawn alike.
-bool IdleTail::sliderAtLeast() const
+bool IdleTail::headWillDo() const
 {
     const QScrollBar &bar = *box.horizontalScrollBar();
     if (bar.maximum() <= bar.minimum() || bar.value() != bar.minimum())
@@ -162,7 +167,7 @@ bool IdleTail::sliderAtLeast() const
 
 bool IdleTail::eventFilter(QObject *, QEvent *Event)
 {
-    if (!rest)
+    if (whole.isNull())
         return false;
     switch (Event->type()) {
     case QEvent::FocusIn:

@@ -4,9 +4,10 @@
 // shaping, the glyph walk), most of what Generate costs once the scan is
 // fast. So a line that nobody can tell from its head is written as its
 // head first, and whole once the program is idle:
-// - the head is long enough to fill the box, and to leave the horizontal
-//   scroll bar's slider at its least length, as the whole line does (the
-//   scroll bar is drawn the same; otherwise the line is written whole at once);
+// - the head fills the box and leaves the horizontal scroll bar's slider at
+//   its least length, as the whole line does, so the bar is drawn the same
+//   (the shortest of 128, 512, 2048... characters that does; a head costs
+//   mostly by its length, shaping above all);
 // - the text runs left to right alone, on one line;
 // - the box has no focus, and no screen reader is listening.
 // The rest follows a frame after the event loop first waits with no
@@ -28,20 +29,17 @@ class IdleTail final : public QObject
     Q_OBJECT
 
 public:
-    // WriteWhole writes the whole text into Box; Box is the parent.
-    IdleTail(QPlainTextEdit &Box, std::function<void()> WriteWhole);
+    // Show puts a text into Box's document; Box is the parent.
+    IdleTail(QPlainTextEdit &Box, std::function<void(const QString &)> Show);
     ~IdleTail() override;
 
-    // How much of Text to write now: all of it, or a head (then call wait()).
-    qsizetype headLength(const QString &Text) const;
-    // The head is written: the rest waits, or is written at once when the
-    // scroll bar would tell.
-    void wait();
-    // Nothing waits any more (the program writes anew).
+    // Shows Text: whole, or a head whose rest waits.
+    void write(const QString &Text);
+    // Nothing waits any more (the program writes anew, or the user edits).
     void cancel();
     // Writes the rest now, if it waits.
     void finish();
-    bool waiting() const { return rest; }
+    bool waiting() const { return !whole.isNull(); }
     // Whether any box of the program still waits for the rest of a line.
     static bool anyWaiting();
 
@@ -49,9 +47,10 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    bool sliderAtLeast() const;
+    bool mayWait(const QString &Text) const;
+    bool headWillDo() const;
 
     QPlainTextEdit &box;
-    std::function<void()> writeWhole;
-    bool rest = false;
+    std::function<void(const QString &)> show;
+    QString whole; // null while nothing waits
 };

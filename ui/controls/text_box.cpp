@@ -125,7 +125,7 @@ char16_t inDocument(QChar C)
 TextBox::TextBox(QPlainTextEdit &Box) : QObject(&Box), box(Box)
 {
     new LongLinePainter(Box);
-    tail = new IdleTail(Box, [this] { write(exact); });
+    tail = new IdleTail(Box, [this](const QString &Shown) { show(Shown); });
     QTextDocument *document = Box.document();
     connect(document, &QTextDocument::contentsChange, this, &TextBox::applyEdit);
     // After the document's layout has taken the edit in: a new font lays it out again.
@@ -144,12 +144,8 @@ TextBox &TextBox::of(const QPlainTextEdit &Box)
 
 void TextBox::setText(const QString &Text)
 {
-    tail->cancel();
     exact = Text; // first: what listens to the document reads it back
-    const qsizetype head = tail->headLength(Text);
-    write(head < Text.size() ? Text.first(head) : Text);
-    if (head < Text.size())
-        tail->wait();
+    tail->write(Text);
 }
 
 bool TextBox::restWaits() const
@@ -157,7 +153,7 @@ bool TextBox::restWaits() const
     return tail->waiting();
 }
 
-void TextBox::write(const QString &Shown)
+void TextBox::show(const QString &Shown)
 {
     const QScopedValueRollback<bool> write(writing, true);
     const bool shape = !unshapedPairs().drawSame(box.document()->defaultFont(), exact);

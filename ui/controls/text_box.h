@@ -60,7 +60,7 @@ public:
     bool restWaits() const;
 
 private:
-    void write(const QString &Shown);
+    void show(const QString &Shown);
     void applyEdit(int Position, int Removed, int Added);
     void keepShapes(int Position);
     bool shaped() const;

@@ -84,9 +84,10 @@ void IdleTailTest::head_drawnAsTheWholeLine_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("pointSize");
-    QTest::newRow("camera names") << CameraNames << 0;
-    QTest::newRow("kerned names") << KernedNames << 0;
-    QTest::newRow("24 pt, a box scaled with it") << CameraNames << 24;
+    QTest::addColumn<int>("head"); // the shortest of 128, 512, 2048 that will do
+    QTest::newRow("camera names") << CameraNames << 0 << 128;
+    QTest::newRow("kerned names") << KernedNames << 0 << 128;
+    QTest::newRow("24 pt, a box scaled with it") << CameraNames << 24 << 512;
 }
 
 // The box, frame and scroll bars included, is drawn the same with the head
@@ -95,6 +96,7 @@ void IdleTailTest::head_drawnAsTheWholeLine()
 {
     QFETCH(QStringList, names);
     QFETCH(int, pointSize);
+    QFETCH(int, head);
     QFont font;
     if (pointSize)
         font.setPointSize(pointSize);
@@ -106,14 +108,14 @@ void IdleTailTest::head_drawnAsTheWholeLine()
 
     QVERIFY(f.text().restWaits());
     QCOMPARE(f.text().text(), filter);
-    QVERIFY(f.box->document()->characterCount() < filter.size() / 4);
+    QCOMPARE(f.box->document()->characterCount(), head + 1);
     const int headRange = f.box->horizontalScrollBar()->maximum();
-    const QImage head = f.box->grab().toImage();
+    const QImage headImage = f.box->grab().toImage();
     QVERIFY(SettleTextBoxes());
     QVERIFY(!f.text().restWaits());
     QCOMPARE(f.box->toPlainText(), filter);
     QVERIFY(f.box->horizontalScrollBar()->maximum() > 4 * headRange);
-    QCOMPARE(head, f.box->grab().toImage());
+    QCOMPARE(headImage, f.box->grab().toImage());
 }
 
 void IdleTailTest::usedBox_getsTheWholeLineAtOnce_data()
@@ -168,7 +170,7 @@ void IdleTailTest::writtenWholeAtOnce_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("state");
     const QString filter = filterOf(CameraNames);
-    QTest::newRow("short") << filter.left(5000) << QString();
+    QTest::newRow("short") << filter.left(512) << QString();
     QTest::newRow("a line break") << filter.left(100) + u"\n"_s + filter << QString();
     QTest::newRow("a tab") << filter.left(100) + u"\t"_s + filter << QString();
     QTest::newRow("Arabic") << filter + u" | \u0635\u0648\u0631\u0629.jpg"_s << QString();

@@ -5,6 +5,7 @@
 #include "program_texts.h"
 #include "clipboard_owner.h"
 #include "ui/main/main_window.h"
+#include "ui/controls/text_box.h"
 #include "core/module1.h"
 #include "recording_desktop_services.h"
 
@@ -335,8 +336,8 @@ void CommandsClipboardTest::generate_answersClicksDuringTheScan()
                           ProgramText::LocatedName(u"n47.jpg"_s) + u" / "_s + ProgramText::AfterCopy}));
     QCOMPARE(window.lblStatus->text(), ProgramText::Located(3000));
     QCOMPARE(window.lblFeedback->text(), ProgramText::AfterGenerate);
-    QVERIFY(window.txtOut[0]->toPlainText().startsWith(u"Subject: n0.jpg | n1.jpg | "_s));
-    QVERIFY(window.txtOut[1]->toPlainText().endsWith(u" | n2999.jpg"_s));
+    QVERIFY(TextBox::of(*window.txtOut[0]).text().startsWith(u"Subject: n0.jpg | n1.jpg | "_s));
+    QVERIFY(TextBox::of(*window.txtOut[1]).text().endsWith(u" | n2999.jpg"_s));
     QCOMPARE(pasted.GetPastedText(), QString());
     QCOMPARE(window.txtIn->toPlainText(), QString());
     QVERIFY(services.messages.isEmpty());

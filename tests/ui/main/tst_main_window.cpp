@@ -385,6 +385,7 @@ void TestMainWindow::typedText_isShapedAsTheToolkitWould()
     services->clipboard = names.join(u'\n') + u"\n"_s;
     window->cmdPaste->click();
     window->cmdGenerate->click();
+    QVERIFY(SettleTextBoxes());
     QPlainTextEdit *area = window->txtOut[0];
     const QString filter = u"Subject: "_s + names.join(u" | "_s);
     QCOMPARE(area->toPlainText(), filter);
