@@ -1,7 +1,5 @@
 #include "ui/controls/idle_tail.h"
 
-#include "ui/controls/text_box.h"
-
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
@@ -33,17 +31,19 @@ constexpr int FrameMs = 16;
 class IdleQueue final : public QObject
 {
 public:
-    static IdleQueue &instance()
+    // Made with the first box that waits; it goes with the application.
+    static void add(IdleTail &Tail)
     {
-        static QPointer<IdleQueue> queue;
         if (!queue)
             queue = new IdleQueue(qApp);
-        return *queue;
+        queue->boxes.append(&Tail);
     }
-
-    void add(IdleTail &Tail) { boxes.append(&Tail); }
-    void remove(IdleTail &Tail) { boxes.removeAll(&Tail); }
-    bool isEmpty() const { return boxes.isEmpty(); }
+    static void remove(IdleTail &Tail)
+    {
+        if (queue)
+            queue->boxes.removeAll(&Tail);
+    }
+    static bool isEmpty() { return !queue || queue->boxes.isEmpty(); }
 
 private:
     explicit IdleQueue(QObject *Parent) : QObject(Parent)
@@ -61,6 +61,7 @@ private:
         });
     }
 
+    static inline QPointer<IdleQueue> queue;
     QList<IdleTail *> boxes;
     QTimer timer;
 };
@@ -106,7 +107,7 @@ void IdleTail::write(const QString &Text)
             show(Text.first(head));
             if (headWillDo()) {
                 whole = Text;
-                IdleQueue::instance().add(*this);
+                IdleQueue::add(*this);
                 return;
             }
         }
@@ -119,7 +120,7 @@ void IdleTail::cancel()
     if (whole.isNull())
         return;
     whole = QString();
-    IdleQueue::instance().remove(*this);
+    IdleQueue::remove(*this);
 }
 
 void IdleTail::finish()
@@ -137,7 +138,7 @@ void IdleTail::finish()
 
 bool IdleTail::anyWaiting()
 {
-    return !IdleQueue::instance().isEmpty();
+    return !IdleQueue::isEmpty();
 }
 
 // The slider of the head's scroll range at the style's least length: the

@@ -1,5 +1,5 @@
 // What the program writes into a text box, and the text it reads back for
-// Copy. QPlainTextEdit alone falls short twice here:
+// Copy. QPlainTextEdit alone falls short here:
 // - Its document keeps no exact text: U+2029, U+FDD0 and U+FDD1 start a new
 //   block on the way in, and toPlainText() turns U+00A0 into a space and
 //   U+2028 into a line feed on the way out. So the text the program wrote is
@@ -23,12 +23,13 @@
 //   the box shows alone, without focus, selection or right-to-left text, is
 //   painted by the stretch in view (ui/controls/long_line_painter.h), pixel
 //   for pixel as the toolkit would: Generate with five filters is 4 to 6 ms
-//   shorter (docs/benchmarks.md). What stays is the layout of each filter
-//   written, 1.3 to 1.7 ms a filter (character attributes, shaping, the
-//   line's glyph walk): the scroll range, the cursor, a click's place and
-//   screen readers read it. A long line that nobody can tell from its head
-//   is written as its head first and whole once the program is idle
-//   (ui/controls/idle_tail.h).
+//   shorter (docs/benchmarks.md).
+// - The layout of each filter written, 1.3 to 1.7 ms a filter (character
+//   attributes, shaping, the line's glyph walk), is what the scroll range,
+//   the cursor, a click's place and screen readers read. A long line that
+//   nobody can tell from its head is written as its head first and whole
+//   once the program is idle or the box is used (ui/controls/idle_tail.h):
+//   Generate no longer waits for it.
 #pragma once
 
 #include <QObject>
