@@ -3,6 +3,7 @@
 //
 //   bench_user_wait [--baseline PROGRAM] [ROUNDS [MEGABYTES...]]   default 7 rounds, 1 20 85 MB
 //   bench_user_wait --write uniform|realistic MEGABYTES FILE        the list alone
+//   bench_user_wait --floor ROUNDS       the capacity message and a repaint alone
 //
 // A baseline is this benchmark built against another tree (an older
 // commit): its window runs in the same rounds, and the whole job's ratio to
@@ -16,10 +17,13 @@
 // and then Generate and times each from the press to the window's first
 // repaint after the handler's last text (the repaint synced with the X
 // server), the capacity message shown and answered as soon as it is on the
-// screen. Printed: each round's times and ratios to the transfer, and the
-// medians of the per-round ratios. What the window ends with (paste area,
-// status and guidance lines, messages, filters) is checked byte for byte
-// against texts worked out here and against the one-liner's filters.
+// screen. Printed: each round's times and ratios to the transfer, the
+// medians of the per-round ratios, and when the event loop, left to wait as
+// the program's own does, had written whole every long line shown by its
+// head. What the window ends with (paste area, status and guidance lines,
+// messages, filters, what each copy area shows once idle) is checked byte
+// for byte against texts worked out here and against the one-liner's
+// filters.
 #include "ui/main/main_window.h"
 #include "ui/controls/idle_tail.h"
 #include "ui/controls/text_box.h"
@@ -235,6 +239,38 @@ int runWindow(const QString &OutPath)
     return paste < 0 || generate < 0 || rest < 0 ? 1 : 0;
 }
 
+// What no Generate that reaches the capacity can go below: the capacity
+// message shown over the real window and answered once it is on the
+// screen, then the status and guidance lines written and the window
+// repainted. Prints each round's milliseconds, then their median.
+int runFloor(int Rounds)
+{
+    QtDesktopServices services;
+    Module1 pasted;
+    Main window(services, pasted);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    QTest::qWait(1000);
+    Watch watch(window);
+    QPushButton press;
+    int round = 0;
+    QObject::connect(&press, &QPushButton::clicked, &window, [&] {
+        services.ShowMessage(u"Hmmm, wants to fill more than available - ignoring the rest"_s, window);
+        window.lblStatus->setText(u"Located %1 files"_s.arg(++round));
+        window.lblFeedback->setText(u"Now select 'Copy 1'"_s);
+    });
+    QList<double> took;
+    for (int r = 0; r < Rounds; ++r) {
+        took.append(watch.press(press));
+        std::printf("%.2f ", took.last());
+        QTest::qWait(200);
+    }
+    std::sort(took.begin(), took.end());
+    std::printf("ms; median %.2f ms\n", took[took.size() / 2]);
+    return 0;
+}
+
 // The located names' count, and whether all five slots were filled, from the file.
 const char *const Counter = R"(LC_ALL=C mawk 'BEGIN { RS = "[ \r\n]"; n = 9 }
 { t = tolower($0); k = length(t) }
@@ -442,6 +478,10 @@ int main(int argc, char *argv[])
     if (argc == 3 && qstrcmp(argv[1], "--window") == 0) {
         QApplication app(argc, argv);
         return runWindow(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--floor") == 0) {
+        QApplication app(argc, argv);
+        return runFloor(QByteArray(argv[2]).toInt());
     }
     QCoreApplication app(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--write") == 0) {
