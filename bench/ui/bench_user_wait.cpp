@@ -479,7 +479,7 @@ int main(int argc, char *argv[])
         QApplication app(argc, argv);
         return runWindow(QString::fromLocal8Bit(argv[2]));
     }
-    if (argc == 3 && qstrcmp(argv[1], "--floor") == 0) {
+    if (argc == 3 && qstrcmp(argv[1], "--floor") == 0 && QByteArray(argv[2]).toInt() > 0) {
         QApplication app(argc, argv);
         return runFloor(QByteArray(argv[2]).toInt());
     }
