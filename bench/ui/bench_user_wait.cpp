@@ -25,12 +25,12 @@
 // for byte against texts worked out here and against the one-liner's
 // filters.
 #include "ui/main/main_window.h"
-#include "ui/controls/idle_tail.h"
 #include "ui/controls/text_box.h"
 #include "core/module1.h"
 #include "forwarding_desktop_services.h"
 #include "platform/qt_desktop_services.h"
 #include "process_memory.h"
+#include "settled_text_boxes.h"
 #include "one_liner.h"
 #include "wanted_lists.h"
 
@@ -38,7 +38,6 @@
 #include <QDeadlineTimer>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -153,17 +152,8 @@ public:
         clock.start();
         lastLook = 0;
         longestGap = 0;
-        QEventLoop loop;
-        QTimer look;
-        look.setInterval(1);
-        connect(&look, &QTimer::timeout, &loop, [&] {
-            if (!IdleTail::anyWaiting() || clock.hasExpired(10000))
-                loop.quit();
-        });
-        look.start();
-        loop.exec();
-        const qint64 took = clock.nsecsElapsed();
-        return IdleTail::anyWaiting() ? -1 : static_cast<double>(took) / 1e6;
+        const bool settled = SettleTextBoxes(10000);
+        return settled ? static_cast<double>(clock.nsecsElapsed()) / 1e6 : -1;
     }
 
     qint64 longestGap = 0;
@@ -187,6 +177,18 @@ private:
     bool painted = false;
 };
 
+// Shows Window and waits as a user would before the first press: nobody
+// presses Paste sooner than a second after the window came up, and what
+// the program does in that second it may do.
+bool shownAsTheUserFindsIt(QWidget &Window)
+{
+    Window.show();
+    if (!QTest::qWaitForWindowExposed(&Window))
+        return false;
+    QTest::qWait(1000);
+    return true;
+}
+
 // The child: one fresh program, one Paste, one Generate. Prints its figures
 // on one line and writes what the window shows into OutPath.
 int runWindow(const QString &OutPath)
@@ -195,12 +197,8 @@ int runWindow(const QString &OutPath)
     NotingDesktopServices services(qt);
     Module1 pasted;
     Main window(services, pasted);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!shownAsTheUserFindsIt(window))
         return 1;
-    // Nobody presses Paste sooner than a second after the window came up;
-    // what the program does in that second it may do.
-    QTest::qWait(1000);
     Watch watch(window);
 
     malloc_trim(0);
@@ -248,10 +246,8 @@ int runFloor(int Rounds)
     QtDesktopServices services;
     Module1 pasted;
     Main window(services, pasted);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!shownAsTheUserFindsIt(window))
         return 1;
-    QTest::qWait(1000);
     Watch watch(window);
     QPushButton press;
     int round = 0;

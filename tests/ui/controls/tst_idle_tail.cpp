@@ -14,8 +14,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
