@@ -145,6 +145,8 @@ TextBox &TextBox::of(const QPlainTextEdit &Box)
 void TextBox::setText(const QString &Text)
 {
     exact = Text; // first: what listens to the document reads it back
+    // Decided once a write: a head and the rest that follows are shown alike.
+    shapeWritten = !unshapedPairs().drawSame(box.document()->defaultFont(), exact);
     tail->write(Text);
 }
 
@@ -156,10 +158,9 @@ bool TextBox::restWaits() const
 void TextBox::show(const QString &Shown)
 {
     const QScopedValueRollback<bool> write(writing, true);
-    const bool shape = !unshapedPairs().drawSame(box.document()->defaultFont(), exact);
-    if (!exact.isEmpty() && shape != shaped()) {
+    if (!exact.isEmpty() && shapeWritten != shaped()) {
         box.clear(); // or the old text is laid out again in the new font
-        setShaped(shape);
+        setShaped(shapeWritten);
     }
     box.setPlainText(Shown);
 }

@@ -71,5 +71,6 @@ private:
     IdleTail *tail = nullptr;
     QString exact;
     bool writing = false;
+    bool shapeWritten = true; // whether the text the program wrote last is shaped
     bool editedUnshaped = false;
 };
