@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <signal.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -142,31 +144,16 @@ void TestAppWayland::pasteThenCopy1_roundTripThroughTheWaylandClipboard()
 {
     const QByteArray filter("Subject: a.jpg | b.jpg");
     QByteArray got;
-    // Under a loaded sanitizer run the headless compositor now and then
-    // drops the first keys a new program should get (Qt then warns of a
-    // wl_keyboard.leave for a surface it did not have): the paste never
-    // happens and Copy 1 copies an empty area. A fresh program, with the
-    // list offered again, gets the whole sequence again; each retry is said,
-    // so a real fault still shows, as three failed tries.
-    for (int attempt = 0; attempt < 3 && got != filter; ++attempt) {
-        if (attempt > 0) {
-            qWarning("try %d: Copy 1 gave \"%s\"; the keys again to a fresh program", attempt + 1,
-                     got.constData());
-            cleanup();
-            init();
-        }
-        offerWantedList();
-        // Enter in the paste area pastes; Tab three times to Generate, once more to Copy 1.
-        type({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s, u"Tab"_s});
-        // Space on Copy 1 until the filter comes back. A starved program takes
-        // the keys in one go, and a press that lands inside Generate's scan
-        // copies the copy area before the scan has filled it, as it should.
-        for (int press = 0; press < 5; ++press) {
-            type({u"space"_s});
-            if (QTest::qWaitFor([&] { return (got = run(u"wl-paste"_s, {u"--no-newline"_s})) == filter; },
-                                4000))
-                break;
-        }
+    offerWantedList();
+    // Enter in the paste area pastes; Tab three times to Generate, once more to Copy 1.
+    type({u"Return"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"space"_s, u"Tab"_s});
+    // Space on Copy 1 until the filter comes back. A starved program takes
+    // the keys in one go, and a press that lands inside Generate's scan
+    // copies the copy area before the scan has filled it, as it should.
+    for (int press = 0; press < 5; ++press) {
+        type({u"space"_s});
+        if (QTest::qWaitFor([&] { return (got = run(u"wl-paste"_s, {u"--no-newline"_s})) == filter; }, 4000))
+            break;
     }
     QCOMPARE(got, filter);
     QCOMPARE(program->state(), QProcess::Running);
@@ -179,9 +166,14 @@ void TestAppWayland::verifyEndsWithStatusZero()
     QCOMPARE(program->exitCode(), 0);
 }
 
+// Typed while the program is stopped, as a loaded machine may keep it from
+// binding its keyboard in time: the seat's keyboard is there from the start,
+// so the key waits in the program's socket and is not lost.
 void TestAppWayland::esc_endsWithStatusZero()
 {
+    QCOMPARE(::kill(pid_t(program->processId()), SIGSTOP), 0);
     type({u"Escape"_s});
+    QCOMPARE(::kill(pid_t(program->processId()), SIGCONT), 0);
     verifyEndsWithStatusZero();
 }
 
