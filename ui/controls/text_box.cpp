@@ -142,6 +142,16 @@ TextBox &TextBox::of(const QPlainTextEdit &Box)
     return *Box.findChild<TextBox *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+void TextBox::setUp(QPlainTextEdit &Box)
+{
+    Box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    Box.setWordWrapMode(QTextOption::NoWrap);
+    Box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Box.setTabChangesFocus(true);
+    new TextBox(Box);
+}
+
 void TextBox::setText(const QString &Text)
 {
     exact = Text; // first: what listens to the document reads it back

@@ -51,6 +51,10 @@ public:
     explicit TextBox(QPlainTextEdit &Box);
     // The one attached to Box.
     static TextBox &of(const QPlainTextEdit &Box);
+    // Makes Box a text box as the program's windows have them: lines that
+    // scroll sideways, not wrap, both scroll bars always on, Tab moving the
+    // focus on; and attaches its TextBox.
+    static void setUp(QPlainTextEdit &Box);
 
     // The program's write: Box shows Text, and text() gives it back whole.
     void setText(const QString &Text);

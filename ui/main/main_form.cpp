@@ -64,12 +64,7 @@ QPlainTextEdit *textBox(QWidget &Parent, const ControlRow &Row, int Index = -1)
 {
     auto *box = new QPlainTextEdit(&Parent);
     ControlTable::place(*box, Row, Index);
-    box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box->setWordWrapMode(QTextOption::NoWrap);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setTabChangesFocus(true);
-    new TextBox(*box);
+    TextBox::setUp(*box);
     return box;
 }
 

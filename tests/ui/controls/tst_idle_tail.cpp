@@ -43,12 +43,7 @@ struct Fixture
     {
         box->setFont(Font);
         box->setGeometry(QRect(QPoint(10, 10), Size));
-        box->setLineWrapMode(QPlainTextEdit::NoWrap);
-        box->setWordWrapMode(QTextOption::NoWrap);
-        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box->setTabChangesFocus(true);
-        new TextBox(*box);
+        TextBox::setUp(*box);
         button->move(Size.width() + 20, 10);
         button->setFocus(Qt::OtherFocusReason);
         window.resize(Size + QSize(140, 20));
