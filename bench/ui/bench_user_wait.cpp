@@ -237,6 +237,13 @@ int runWindow(const QString &OutPath)
     return paste < 0 || generate < 0 || rest < 0 ? 1 : 0;
 }
 
+double median(QList<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    const qsizetype n = Values.size();
+    return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+}
+
 // What no Generate that reaches the capacity can go below: the capacity
 // message shown over the real window and answered once it is on the
 // screen, then the status and guidance lines written and the window
@@ -262,8 +269,7 @@ int runFloor(int Rounds)
         std::printf("%.2f ", took.last());
         QTest::qWait(200);
     }
-    std::sort(took.begin(), took.end());
-    std::printf("ms; median %.2f ms\n", took[took.size() / 2]);
+    std::printf("ms; median %.2f ms\n", median(took));
     return 0;
 }
 
@@ -293,13 +299,6 @@ double runTimed(const QString &Program, const QStringList &Arguments, QByteArray
     if (Output)
         *Output = process.readAllStandardOutput();
     return took;
-}
-
-double median(QList<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    const qsizetype n = Values.size();
-    return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
 }
 
 // What one window run reports.
